@@ -1,0 +1,22 @@
+include(GoogleTest)
+
+# vuzuveva_add_test(NAME source... [WIDGETS] [LABELS label...])
+# One GoogleTest executable; WIDGETS links the window library (tests run offscreen).
+function(vuzuveva_add_test name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LABELS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS}
+                         ${CMAKE_SOURCE_DIR}/tests/support/main/test_main.cpp)
+  target_link_libraries(${name} PRIVATE vuzuveva_core GTest::gtest GTest::gmock Qt6::Test
+                        vuzuveva_test_support)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE vuzuveva_widgets)
+    target_compile_definitions(${name} PRIVATE VUZUVEVA_TEST_WIDGETS)
+  endif()
+  target_compile_options(${name} PRIVATE ${VUZUVEVA_WARNINGS})
+  add_dependencies(${name} vuzuveva)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A profile (INI) file read with the Windows profile rules that the calling program's
+// files are written for:
+// - section and key names match regardless of case; the first matching one wins;
+// - values are trimmed of blanks and tabs and lose one pair of matching quotes around them;
+// - a value is at most 2047 characters long;
+// - a missing key reads as the default; a section exists only when it holds a key;
+// - lines starting with ';' are comments; CR LF or LF line ends; Windows-1252 text.
+// The file is read once, when the object is made; a missing file reads as empty.
+class IniFile {
+public:
+    static constexpr qsizetype maxValueLength = 2047;
+
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return path_; }
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = {}) const;
+    // The value as a decimal or "0x" hexadecimal integer; the default when it is not one.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool sectionExists(const QString& section) const;
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    const Entry* find(const QString& section, const QString& key) const;
+
+    QString path_;
+    QList<Section> sections_;
+};

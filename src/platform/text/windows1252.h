@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The single-byte code page of every file the calling program reads or writes.
+namespace windows1252 {
+
+// Bytes to text. The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the control characters of the same code, as Windows does.
+QString decode(const QByteArray& bytes);
+
+// Text to bytes. A character that the code page cannot hold becomes '?'.
+QByteArray encode(const QString& text);
+
+// True when every character of the text has a Windows-1252 byte.
+bool canEncode(const QString& text);
+
+} // namespace windows1252

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    // A path inside the folder.
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    // Writes bytes to a path inside the folder, creating its parent folders.
+    QString write(const QString& relative, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir dir_;
+};
