@@ -1,0 +1,33 @@
+#include "platform/pdfview/pdf_page.h"
+
+#include "platform/system/error.h"
+
+#include <poppler-qt6.h>
+
+using namespace Qt::StringLiterals;
+
+PdfPage::PdfPage(std::unique_ptr<Poppler::Page> page) : page_(std::move(page)) {}
+
+PdfPage::~PdfPage() = default;
+PdfPage::PdfPage(PdfPage&&) noexcept = default;
+PdfPage& PdfPage::operator=(PdfPage&&) noexcept = default;
+
+QSizeF PdfPage::size() const {
+    return page_->pageSizeF();
+}
+
+QImage PdfPage::render(double scale, const QRect& area) const {
+    const double dpi = 72.0 * scale;
+    const QImage image = area.isEmpty() ? page_->renderToImage(dpi, dpi)
+                                        : page_->renderToImage(dpi, dpi, area.x(), area.y(),
+                                                               area.width(), area.height());
+    if (image.isNull()) {
+        throw Error(u"Page %1 of the PDF document cannot be drawn."_s.arg(page_->index() + 1));
+    }
+    return image;
+}
+
+QString PdfPage::text() const {
+    // A null rectangle asks for the whole page.
+    return page_->text(QRectF());
+}

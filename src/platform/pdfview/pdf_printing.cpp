@@ -1,0 +1,71 @@
+#include "platform/pdfview/pdf_printing.h"
+
+#include "platform/pdfview/pdf_document.h"
+#include "platform/system/error.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        return {printer.fromPage(), printer.toPage()};
+    }
+    return {};
+}
+
+void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                        PdfPageRange range) {
+    const int count = document.pageCount();
+    const int first = range.first;
+    const int last = range.last == 0 ? count : range.last;
+    if (first < 1 || last > count || first > last) {
+        throw Error(u"Pages %1 to %2 cannot be printed: the document has %3 pages."_s.arg(first)
+                        .arg(last)
+                        .arg(count));
+    }
+
+    printer.setDocName(jobTitle);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
+    }
+
+    const int dpi = std::min(printer.resolution(), maximumDpi);
+    // Device pixels per rendered pixel: 1 unless the printer's resolution is above the cap.
+    const double deviceScale = static_cast<double>(printer.resolution()) / dpi;
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+
+    try {
+        for (int number = first; number <= last; ++number) {
+            if (number > first && !printer.newPage()) {
+                throw Error(u"The printer did not accept page %1."_s.arg(number));
+            }
+            const PdfPage page = document.page(number - 1);
+            const QSizeF points = page.size();
+            // Real size, unless the page is larger than the paper.
+            const double fit =
+                std::min({1.0, paper.width() / (points.width() / 72.0 * dpi * deviceScale),
+                          paper.height() / (points.height() / 72.0 * dpi * deviceScale)});
+            const double pixelsPerPoint = dpi / 72.0 * fit;
+            const int width = static_cast<int>(std::ceil(points.width() * pixelsPerPoint));
+            const int height = static_cast<int>(std::ceil(points.height() * pixelsPerPoint));
+            for (int top = 0; top < height; top += stripRows) {
+                const QRect strip(0, top, width, std::min(stripRows, height - top));
+                const QImage image = page.render(pixelsPerPoint, strip);
+                const QRectF target(strip.x() * deviceScale, strip.y() * deviceScale,
+                                    strip.width() * deviceScale, strip.height() * deviceScale);
+                painter.drawImage(target, image);
+            }
+        }
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    painter.end();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class PdfDocument;
+class QPrinter;
+
+// First and last page to print, one-based and inclusive; last 0 means the document's last page.
+struct PdfPageRange {
+    int first = 1;
+    int last = 0;
+};
+
+// Prints the pages of a PDF document to a printer by rendering each page as an image at the
+// printer's resolution (at most maximumDpi), in strips so that memory stays small.
+// A page is printed at its real size from the paper's top left corner, or shrunk to fit
+// when it is larger than the paper, so that label sheets land on their labels.
+class PdfPrinting {
+public:
+    static constexpr int maximumDpi = 600;
+    static constexpr int stripRows = 512; // image rows rendered at a time
+
+    // The range chosen in a print dialog for `printer` (its "pages from / to" when a range
+    // was selected, otherwise every page).
+    static PdfPageRange rangeOf(const QPrinter& printer);
+
+    // Prints `range` of `document` as one job named `jobTitle`. Throws Error when the range
+    // lies outside the document, when the printer cannot be started, or when a page cannot be
+    // drawn (the job is then aborted).
+    static void print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                      PdfPageRange range = {});
+};
