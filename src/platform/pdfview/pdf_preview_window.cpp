@@ -35,7 +35,7 @@ PdfPreviewWindow::PdfPreviewWindow(const QString& title, const QString& pdfPath,
 
     auto* zoomOut = new QPushButton(u"Zoom Out"_s, this);
     auto* zoomIn = new QPushButton(u"Zoom In"_s, this);
-    auto* actualSize = new QPushButton(u"100%"_s, this);
+    auto* actualSize = new QPushButton(u"Actual Size"_s, this);
     auto* print = new QPushButton(u"Print..."_s, this);
     auto* save = new QPushButton(u"Save..."_s, this);
     auto* close = new QPushButton(u"Close"_s, this);
