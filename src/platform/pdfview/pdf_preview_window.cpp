@@ -143,9 +143,13 @@ void PdfPreviewWindow::print() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    // Rendering every page at the printer's resolution takes a moment per page.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         PdfPrinting::print(*document_, printer, printJobTitle_, PdfPrinting::rangeOf(printer));
+        QGuiApplication::restoreOverrideCursor();
     } catch (const Error& error) {
+        QGuiApplication::restoreOverrideCursor();
         reportFailure(error.text());
     }
 }

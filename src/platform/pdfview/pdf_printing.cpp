@@ -30,6 +30,11 @@ void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
 
     printer.setDocName(jobTitle);
     printer.setFullPage(true);
+    // The paper is turned the way the document's pages are, as a report prints in its own
+    // orientation; otherwise a landscape sheet would shrink to fit across a portrait paper.
+    const QSizeF firstSize = document.pageSize(first - 1);
+    printer.setPageOrientation(firstSize.width() > firstSize.height() ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));

@@ -14,7 +14,8 @@ struct PdfPageRange {
 // Prints the pages of a PDF document to a printer by rendering each page as an image at the
 // printer's resolution (at most maximumDpi), in strips so that memory stays small.
 // A page is printed at its real size from the paper's top left corner, or shrunk to fit
-// when it is larger than the paper, so that label sheets land on their labels.
+// when it is larger than the paper, so that label sheets land on their labels. The paper is
+// turned to the orientation of the first page printed.
 class PdfPrinting {
 public:
     static constexpr int maximumDpi = 600;

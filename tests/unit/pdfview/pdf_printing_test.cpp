@@ -73,6 +73,25 @@ TEST(PdfPrinting, PrintsAtRealSizeAndShrinksOnlyPagesLargerThanThePaper) {
     }
 }
 
+TEST(PdfPrinting, TurnsThePaperToALandscapeDocument) {
+    TempFolder folder;
+    const QString in = writeSamplePdf(folder.file(u"in.pdf"_s), {u"x"_s}, QPageSize(QPageSize::A4));
+    const QString wide = writeSamplePdf(
+        folder.file(u"wide.pdf"_s), {u"x"_s},
+        QPageSize(QSizeF(841.9, 595.3), QPageSize::Point, {}, QPageSize::ExactMatch));
+    for (const QString& source : {wide, in}) {
+        const QString out = folder.file(u"out.pdf"_s);
+        {
+            PdfFilePrinter file(out);
+            PdfPrinting::print(PdfDocument(source), file.printer, u"job"_s);
+        }
+        const QSizeF printed = PdfDocument(out).pageSize(0);
+        const QSizeF original = PdfDocument(source).pageSize(0);
+        EXPECT_EQ(printed.width() > printed.height(), original.width() > original.height())
+            << source.toStdString();
+    }
+}
+
 TEST(PdfPrinting, RangesOutsideTheDocumentFailBeforePrinting) {
     TempFolder folder;
     const PdfDocument document(writeSamplePdf(folder.file(u"in.pdf"_s), {u"a"_s, u"b"_s}));
