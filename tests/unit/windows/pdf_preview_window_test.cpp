@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +24,9 @@ class PdfPreviewWindowTest : public ::testing::Test {
 protected:
     QPushButton* button(const QString& name) {
         auto* found = window.findChild<QPushButton*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
+        if (found == nullptr) {
+            throw std::runtime_error("no button " + name.toStdString());
+        }
         return found;
     }
 
