@@ -5,6 +5,7 @@
 #include "platform/system/file_lock.h"
 #include "platform/text/text_rules.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -55,11 +56,14 @@ QByteArray carregarArquivo(const QString& path) {
 QString converterJpgParaBmp(const QString& source, const QString& destination) {
     // Loading is the step whose failure reaches the caller: the file must exist and
     // hold a JPEG picture. Decoding it and saving the bitmap fail quietly.
-    QImageReader reader(source, "jpeg");
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead() || reader.format() != "jpeg") {
-        throw Error(u"Cannot load the JPEG picture \"%1\": %2"_s.arg(source, reader.errorString()));
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(u"Cannot open file \"%1\". %2"_s.arg(source, file.errorString()));
     }
+    if (QImageReader::imageFormat(&file) != "jpeg") {
+        throw Error(u"\"%1\" is not a JPEG picture"_s.arg(source));
+    }
+    QImageReader reader(&file, "jpeg");
     const QImage picture = reader.read();
     if (picture.isNull()) {
         return {};
