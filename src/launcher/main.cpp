@@ -1,9 +1,50 @@
+#include "launcher/data_module.h"
+#include "launcher/launcher_window.h"
+#include "launcher/mode_word.h"
+#include "platform/system/connection_identifier.h"
+#include "platform/system/interaction.h"
+#include "platform/system/widget_interaction.h"
+
 #include <QApplication>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
+// Start-up: the data module first, then the one window that the mode word asks for, which
+// becomes the main window and does the mode's work from its own events. No mode sets an
+// exit code: the calling program reads the status files and the files produced.
 int main(int argc, char* argv[]) {
+    // Two instances running at the same time must never share report connections.
+    connection_identifier::set(connection_identifier::makeUnique());
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Vuzuveva"_s);
-    return 0;
+    QApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+    Interaction::install(std::make_unique<WidgetInteraction>());
+
+    const auto dataModule = std::make_unique<Tdtm_relato>();
+    dtm_relato = dataModule.get();
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    std::unique_ptr<QWidget> mainWindow;
+    switch (mode_word::mainWindowFor(arguments)) {
+    case mode_word::MainWindow::Launcher: {
+        auto launcher = std::make_unique<Tfrm_relato>(arguments);
+        frm_relato = launcher.get();
+        mainWindow = std::move(launcher);
+        break;
+    }
+    case mode_word::MainWindow::Viewer:
+    case mode_word::MainWindow::FtpForm:
+    case mode_word::MainWindow::SmsForm:
+        // The report viewer, the FTP form and the SMS form are not available yet: these
+        // modes end at once, writing nothing.
+        return 0;
+    }
+
+    mainWindow->show();
+    const int result = QApplication::exec();
+    frm_relato = nullptr;
+    dtm_relato = nullptr;
+    return result;
 }

@@ -66,17 +66,25 @@ IniFile::IniFile(const QString& path) : path_(path) {
     }
 }
 
-const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
+const IniFile::Section* IniFile::findSection(const QString& section) const {
+    // Only the first section of a name is read; later ones of the same name are not seen.
     for (const Section& s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0) {
-            continue;
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0) {
+            return &s;
         }
-        for (const Entry& e : s.entries) {
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                return &e;
-            }
+    }
+    return nullptr;
+}
+
+const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
+    const Section* s = findSection(section);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    for (const Entry& e : s->entries) {
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            return &e;
         }
-        // Windows merges sections of the same name: a later one may hold the key.
     }
     return nullptr;
 }
@@ -90,17 +98,12 @@ QString IniFile::readString(const QString& section, const QString& key,
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const QString value = readString(section, key);
     bool ok = false;
-    const int number = value.startsWith(u"0x", Qt::CaseInsensitive)
-                           ? value.mid(2).toInt(&ok, 16)
-                           : value.toInt(&ok, 10);
+    const int number = value.startsWith(u"0x", Qt::CaseInsensitive) ? value.mid(2).toInt(&ok, 16)
+                                                                    : value.toInt(&ok, 10);
     return ok ? number : defaultValue;
 }
 
 bool IniFile::sectionExists(const QString& section) const {
-    for (const Section& s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0 && !s.entries.isEmpty()) {
-            return true;
-        }
-    }
-    return false;
+    const Section* s = findSection(section);
+    return s != nullptr && !s->entries.isEmpty();
 }

@@ -5,7 +5,8 @@
 
 // A profile (INI) file read with the Windows profile rules that the calling program's
 // files are written for:
-// - section and key names match regardless of case; the first matching one wins;
+// - section and key names match regardless of case; the first matching one wins (a later
+//   section of the same name is not read);
 // - values are trimmed of blanks and tabs and lose one pair of matching quotes around them;
 // - a value is at most 2047 characters long;
 // - a missing key reads as the default; a section exists only when it holds a key;
@@ -34,6 +35,7 @@ private:
         QList<Entry> entries;
     };
 
+    const Section* findSection(const QString& section) const;
     const Entry* find(const QString& section, const QString& key) const;
 
     QString path_;

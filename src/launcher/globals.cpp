@@ -1,0 +1,4 @@
+#include "launcher/globals.h"
+
+QString modoExecucao;
+QString arquivoVisualizacao;

@@ -1,0 +1,128 @@
+#include "launcher/launcher_window.h"
+
+#include "launcher/report_conversion.h"
+#include "platform/system/event_guard.h"
+
+#include "ui_launcher.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+Tfrm_relato* frm_relato = nullptr;
+
+namespace {
+
+DispatchWork workFor(QWidget* launcher) {
+    DispatchWork work;
+    work.converterRelatorio = [launcher] { converterRelatorioExterno(launcher); };
+    return work;
+}
+
+} // namespace
+
+Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      ui_(std::make_unique<Ui::Tfrm_relato>()), tmr_pisca_(new QTimer(this)),
+      dispatch_(arguments, *this, workFor(this)) {
+    ui_->setupUi(this);
+
+    QFont statusFont(u"Arial"_s);
+    statusFont.setBold(true);
+    statusFont.setPixelSize(15);
+    ui_->lbl_aguarde->setFont(statusFont);
+    // Blinking must not make the message panel collapse.
+    QSizePolicy keepSpace = ui_->lbl_aguarde->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    ui_->lbl_aguarde->setSizePolicy(keepSpace);
+
+    ui_->sbtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    connect(ui_->sbtnClose, &QToolButton::clicked, this, [this] { sbtnCloseClick(); });
+
+    ui_->pnlTop->installEventFilter(this);
+    ui_->lblTittle->installEventFilter(this);
+
+    tmr_pisca_->setObjectName(u"tmr_pisca"_s);
+    tmr_pisca_->setInterval(400);
+    connect(tmr_pisca_, &QTimer::timeout, this, [this] { tmr_piscaTimer(); });
+
+    LauncherView::setCurrent(this);
+}
+
+Tfrm_relato::~Tfrm_relato() {
+    if (LauncherView::current() == this) {
+        LauncherView::setCurrent(nullptr);
+    }
+}
+
+void Tfrm_relato::setStatusText(const QString& text) {
+    ui_->lbl_aguarde->setText(text);
+}
+
+void Tfrm_relato::startBlinking() {
+    tmr_pisca_->start();
+}
+
+void Tfrm_relato::closeWindow() {
+    close();
+}
+
+void Tfrm_relato::useSendingLayout() {
+    ui_->pnlmsg->setFixedHeight(ui_->lbl_aguarde->height() + 40);
+    resize(width(), ui_->pnlTop->height() + ui_->pnlmsg->height());
+}
+
+void Tfrm_relato::useWelcomeLayout() {
+    // The information panel fills the area under the top bar, so only the window's
+    // height is set; the panel follows it.
+    resize(width(), ui_->pnlTop->height() + ui_->pnlmsg->height() + ui_->pnl_info->height() + 2);
+}
+
+void Tfrm_relato::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (dispatched_) {
+        return;
+    }
+    // The launcher is never hidden and shown again, but a second show must not run the
+    // mode's work twice.
+    dispatched_ = true;
+    guardEvent([this] { dispatch_.run(); });
+    centreOnScreen();
+}
+
+bool Tfrm_relato::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == ui_->pnlTop || watched == ui_->lblTittle) &&
+        event->type() == QEvent::MouseButtonPress) {
+        // The window system moves the borderless window with the mouse until the button
+        // is released.
+        if (QWindow* window = windowHandle()) {
+            window->startSystemMove();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrm_relato::sbtnCloseClick() {
+    close();
+}
+
+void Tfrm_relato::tmr_piscaTimer() {
+    guardEvent([this] {
+        ui_->lbl_aguarde->setVisible(ui_->lbl_aguarde->isHidden());
+        QCoreApplication::processEvents();
+    });
+}
+
+void Tfrm_relato::centreOnScreen() {
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}

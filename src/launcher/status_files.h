@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The one-line files through which the unattended modes answer the calling program. They
+// lie in the executable's folder whatever the current directory is, hold Windows-1252
+// text and end each line with CR LF. Each call opens, writes and closes its file.
+// Every writer throws Error with the system's error text when the file cannot be written
+// (folder missing or read-only, disk full...); nothing else is tried.
+
+// Rewrites "RET.TXT" with the status text as its only line.
+void gravarRetorno(const QString& status);
+
+// Adds the status text as a line at the end of "RETSMS.TXT", creating the file when missing.
+void gravarRetornoSms(const QString& status);
+
+// Writes the text as the only line of the digest file: "matriz.txt" when `fileName` is
+// blank, otherwise `fileName` as given less its last four characters plus ".md5"
+// ("dados.zip" -> "dados.md5"; a name of four characters or fewer gives ".md5").
+void gravarArquivoMd5(const QString& text, const QString& fileName);

@@ -1,0 +1,154 @@
+#include "support/e2e_run.h"
+
+#include "platform/text/windows1252.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+E2eRun::E2eRun() : environment_(QProcessEnvironment::systemEnvironment()) {
+    QDir().mkpath(binFolder());
+    QDir().mkpath(workFolder());
+    QDir().mkpath(winePrefix() + u"/dosdevices"_s);
+    const QString binary = binFolder() + u"/vuzuveva"_s;
+    if (!QFile::copy(QStringLiteral(VUZUVEVA_BINARY), binary)) {
+        throw std::runtime_error("cannot copy the vuzuveva binary");
+    }
+    environment_.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment_.insert(u"VUZUVEVA_JOURNAL"_s, root_.file(u"journal.txt"_s));
+    environment_.insert(u"WINEPREFIX"_s, winePrefix());
+}
+
+E2eRun::~E2eRun() {
+    if (running()) {
+        stop();
+    }
+}
+
+QString E2eRun::binFolder() const {
+    return root_.file(u"bin"_s);
+}
+
+QString E2eRun::workFolder() const {
+    return root_.file(u"work"_s);
+}
+
+QString E2eRun::winePrefix() const {
+    return root_.file(u"wine"_s);
+}
+
+QString E2eRun::workFile(const QString& relative) const {
+    return workFolder() + u'/' + relative;
+}
+
+QString E2eRun::writeWorkFile(const QString& relative, const QByteArray& bytes) const {
+    return root_.write(u"work/"_s + relative, bytes);
+}
+
+void E2eRun::mapDrive(const QString& letter, const QString& folder) const {
+    const QString link = winePrefix() + u"/dosdevices/"_s + letter.toLower() + u':';
+    QFile::remove(link);
+    if (!QFile::link(folder, link)) {
+        throw std::runtime_error("cannot map a drive letter");
+    }
+}
+
+void E2eRun::setEnvironment(const QString& name, const QString& value) {
+    environment_.insert(name, value);
+}
+
+void E2eRun::start(const QStringList& arguments) {
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessEnvironment(environment_);
+    process_->setWorkingDirectory(workFolder());
+    process_->setProcessChannelMode(QProcess::SeparateChannels);
+    process_->start(binFolder() + u"/vuzuveva"_s, arguments);
+    if (!process_->waitForStarted(10000)) {
+        throw std::runtime_error("the vuzuveva binary did not start");
+    }
+}
+
+bool E2eRun::runToEnd(const QStringList& arguments, int timeLimitMs) {
+    start(arguments);
+    if (process_->waitForFinished(timeLimitMs)) {
+        return true;
+    }
+    stop();
+    return false;
+}
+
+bool E2eRun::waitUntil(const std::function<bool()>& condition, int timeLimitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeLimitMs) {
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool E2eRun::keepsRunning(int ms) {
+    return process_ && !process_->waitForFinished(ms) && running();
+}
+
+void E2eRun::stop() {
+    if (running()) {
+        process_->kill();
+        process_->waitForFinished(10000);
+    }
+}
+
+bool E2eRun::running() const {
+    return process_ && process_->state() != QProcess::NotRunning;
+}
+
+bool E2eRun::endedNormally() const {
+    return process_ && !running() && process_->exitStatus() == QProcess::NormalExit;
+}
+
+int E2eRun::exitCode() const {
+    return process_ ? process_->exitCode() : -1;
+}
+
+QString E2eRun::standardError() const {
+    return process_ ? QString::fromLocal8Bit(process_->readAllStandardError()) : QString();
+}
+
+bool E2eRun::retExists() const {
+    return QFile::exists(binFolder() + u"/RET.TXT"_s);
+}
+
+QByteArray E2eRun::retBytes() const {
+    return readAll(binFolder() + u"/RET.TXT"_s);
+}
+
+QStringList E2eRun::retLines() const {
+    QString text = windows1252::decode(retBytes());
+    if (text.endsWith(u"\r\n"_s)) {
+        text.chop(2);
+    }
+    return text.isEmpty() ? QStringList() : text.split(u"\r\n"_s);
+}
+
+QStringList E2eRun::journalLines() const {
+    QString text = QString::fromUtf8(readAll(root_.file(u"journal.txt"_s)));
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}

@@ -1,0 +1,156 @@
+#include "launcher/launcher_dispatch.h"
+
+#include "launcher/globals.h"
+#include "platform/system/error.h"
+#include "platform/system/folders.h"
+
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records what the dispatch did, in order, as short words.
+class Recorder : public DispatchWindow {
+public:
+    void setStatusText(const QString& text) override { log << u"label:"_s + text; }
+    void startBlinking() override { log << u"blink"_s; }
+    void closeWindow() override { log << u"close"_s; }
+    void useSendingLayout() override { log << u"sending-layout"_s; }
+    void useWelcomeLayout() override { log << u"welcome-layout"_s; }
+
+    DispatchWork work() {
+        DispatchWork w;
+        const auto step = [this](const QString& name) {
+            return [this, name] {
+                log << name;
+                if (name == failing) {
+                    throw Error(u"falhou"_s);
+                }
+            };
+        };
+        w.imprimirEtiquetas = step(u"imprimirEtiquetas"_s);
+        w.imprimirEtiquetasPreco = step(u"imprimirEtiquetasPreco"_s);
+        w.gerarCartaCorrecao = step(u"gerarCartaCorrecao"_s);
+        w.gerarPromissorias = step(u"gerarPromissorias"_s);
+        w.gerarOrcamento = step(u"gerarOrcamento"_s);
+        w.enviarEmail = step(u"enviarEmail"_s);
+        w.gerarPromocao = step(u"gerarPromocao"_s);
+        w.gerarCarne = step(u"gerarCarne"_s);
+        w.gerarEnderecos = step(u"gerarEnderecos"_s);
+        w.converterRelatorio = step(u"converterRelatorio"_s);
+        w.encerrar = step(u"encerrar"_s);
+        return w;
+    }
+
+    QStringList log;
+    QString failing;
+};
+
+} // namespace
+
+// Each test runs in its own working folder with its own executable folder.
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folders::setExecutableForTesting(exe_.path());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        modoExecucao.clear();
+    }
+    void TearDown() override {
+        QDir::setCurrent(previous_);
+        folders::setExecutableForTesting({});
+    }
+    QStringList run(const QStringList& arguments) {
+        Recorder recorder;
+        LauncherDispatch dispatch(arguments, recorder, recorder.work());
+        dispatch.run();
+        return recorder.log;
+    }
+    QByteArray retTxt() const {
+        QFile file(exe_.file(u"RET.TXT"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    TempFolder exe_;
+    TempFolder work_;
+    QString previous_;
+};
+
+TEST_F(Dispatch, EachModeRunsItsStepsInOrder) {
+    const struct {
+        QString word;
+        QStringList steps;
+    } cases[] = {
+        {u"COD_BARRA"_s, {u"label:Impressão de etiquetas."_s, u"imprimirEtiquetas"_s}},
+        {u"cod_red"_s, {u"label:Impressão de etiquetas."_s, u"imprimirEtiquetasPreco"_s}},
+        {u"CCE"_s, {u"label:Impressão de Carta de Correção."_s, u"gerarCartaCorrecao"_s}},
+        {u"PROMISSORIA"_s, {u"label:Impressão de promissórias."_s, u"gerarPromissorias"_s}},
+        {u"SUMARIO"_s, {u"converterRelatorio"_s, u"encerrar"_s}},
+        {u"ORCAMENTO"_s, {u"label:Geração de orçamentos."_s, u"gerarOrcamento"_s}},
+        {u" email "_s, {u"sending-layout"_s, u"enviarEmail"_s}},
+        {u"PROMOCAO"_s, {u"label:Impressão de etiquetas de promoção."_s, u"gerarPromocao"_s}},
+        {u"CARNE"_s, {u"gerarCarne"_s}},
+        {u"ENDERECO"_s, {u"label:Impressão de ENDERECOS."_s, u"gerarEnderecos"_s}},
+        {u"PDF"_s, {}},
+        {u"FTP"_s, {}},
+        {u"SMS"_s, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        EXPECT_EQ(run({c.word}), c.steps);
+        EXPECT_EQ(modoExecucao, c.word); // kept as given, not normalised
+    }
+    EXPECT_EQ(retTxt(), QByteArray("<none>"));
+}
+
+TEST_F(Dispatch, AMissingOrUnknownWordIsReportedAndNothingEnds) {
+    const QStringList welcome = {u"welcome-layout"_s, u"label:Sistema de relatórios e email."_s};
+    for (const QStringList& arguments :
+         {QStringList(), QStringList{QString()}, QStringList{u" \t"_s}, QStringList{u"P"_s},
+          QStringList{u"COD"_s}, QStringList{u"CCE,PDF"_s}, QStringList{u"promissória"_s}}) {
+        SCOPED_TRACE(arguments.value(0).toStdString());
+        QFile::remove(exe_.file(u"RET.TXT"_s));
+        EXPECT_EQ(run(arguments), welcome);
+        EXPECT_EQ(retTxt(), QByteArray("Erro: Iniciado sem parametro.\r\n"));
+    }
+}
+
+TEST_F(Dispatch, DiscoWritesTheDriveTypeOfArgumentTwoThenEnds) {
+    TempFolder prefix;
+    QDir().mkpath(prefix.file(u"dosdevices"_s));
+    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"encerrar"_s});
+    qunsetenv("WINEPREFIX");
+    EXPECT_EQ(retTxt(), QByteArray("DRIVE NAO EXISTE\r\n"));
+}
+
+TEST_F(Dispatch, AFailedStatusWriteLeavesTheDispatchWithoutEnding) {
+    folders::setExecutableForTesting(exe_.file(u"missing"_s));
+    Recorder recorder;
+    LauncherDispatch disco({u"DISCO"_s, u"k"_s}, recorder, recorder.work());
+    EXPECT_THROW(disco.run(), Error);
+    EXPECT_FALSE(recorder.log.contains(u"encerrar"_s));
+    LauncherDispatch unknown({u"X"_s}, recorder, recorder.work());
+    EXPECT_THROW(unknown.run(), Error);
+}
+
+TEST_F(Dispatch, AnEscapingFailureStopsTheLaterSteps) {
+    Recorder recorder;
+    recorder.failing = u"converterRelatorio"_s;
+    LauncherDispatch dispatch({u"SUMARIO"_s, u"r.txt"_s, u"P"_s}, recorder, recorder.work());
+    EXPECT_THROW(dispatch.run(), Error);
+    EXPECT_EQ(recorder.log, QStringList{u"converterRelatorio"_s});
+}
+
+TEST_F(Dispatch, TheErrorFileIsDeletedFromTheWorkingFolder) {
+    work_.write(u"dados/erro.txt"_s, "x");
+    run({u"PDF"_s});
+    EXPECT_FALSE(QFile::exists(work_.file(u"dados/erro.txt"_s)));
+    EXPECT_TRUE(QDir(work_.file(u"dados"_s)).exists());
+}

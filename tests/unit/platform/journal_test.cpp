@@ -1,0 +1,65 @@
+#include "platform/system/error.h"
+#include "platform/system/event_guard.h"
+#include "platform/system/interaction.h"
+#include "platform/system/journal.h"
+
+#include "support/temp_folder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Points the journal at a fresh file for one test.
+class JournalFile {
+public:
+    JournalFile() : path_(folder_.file(u"journal.txt"_s)) {
+        qputenv("VUZUVEVA_JOURNAL", path_.toLocal8Bit());
+    }
+    ~JournalFile() { qunsetenv("VUZUVEVA_JOURNAL"); }
+    QByteArray bytes() const {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    TempFolder folder_;
+    QString path_;
+};
+
+} // namespace
+
+TEST(Journal, OneEventIsOneLineWithItsLineBreaksWrittenOut) {
+    EXPECT_EQ(journal::formatLine(u"message"_s, u"linha 1\r\nlinha 2\n"_s),
+              u"message\tlinha 1\\r\\nlinha 2\\n"_s);
+}
+
+TEST(Journal, AppendsUtf8LinesAndTheInteractionWritesThere) {
+    const JournalFile journalFile;
+    ASSERT_TRUE(journal::active());
+    journal::append(u"message"_s, u"Geração\r\nOK"_s);
+    Interaction::current().showError(u"Vuzuveva"_s, u"falhou"_s);
+    Interaction::current().openWithShell(u"dav/x.pdf"_s);
+    EXPECT_EQ(
+        journalFile.bytes(),
+        QByteArray("message\tGera\xC3\xA7\xC3\xA3o\\r\\nOK\nerror\tfalhou\nopen\tdav/x.pdf\n"));
+}
+
+TEST(Journal, InactiveWithoutTheVariable) {
+    qunsetenv("VUZUVEVA_JOURNAL");
+    EXPECT_FALSE(journal::active());
+}
+
+TEST(EventGuard, AnEscapingExceptionBecomesAnErrorEventAndGoesNoFurther) {
+    const JournalFile journalFile;
+    bool after = false;
+    guardEvent([] { throw Error(u"Arquivo não encontrado"_s); });
+    guardEvent([] { throw 42; });
+    guardEvent([&] { after = true; });
+    EXPECT_TRUE(after);
+    EXPECT_EQ(journalFile.bytes(),
+              QByteArray("error\tArquivo n\xC3\xA3o encontrado\nerror\tUnknown error\n"));
+}
