@@ -48,11 +48,12 @@ struct SmtpPeerOptions {
 
 // One message as the peer received it.
 struct SmtpPeerMessage {
-    QString mailFrom;    // the MAIL FROM address
-    QStringList rcptTos; // the RCPT TO addresses, in order
-    QString login;       // the user name the session logged in with; empty without AUTH
-    bool tls = false;    // whether the session was encrypted
-    QByteArray data;     // the message as received (after the SMTP transparency rule)
+    QString mailFrom;        // the MAIL FROM address
+    QStringList rcptTos;     // the RCPT TO addresses, in order
+    QStringList mailOptions; // the parameters after MAIL FROM ("SIZE=1234")
+    QString login;           // the user name the session logged in with; empty without AUTH
+    bool tls = false;        // whether the session was encrypted
+    QByteArray data;         // the message as received (after the SMTP transparency rule)
 };
 
 class SmtpPeer {

@@ -68,8 +68,9 @@ public:
     static QByteArray quotedPrintable(const QByteArray& bytes);
     // A header value for an unstructured field (Subject): the text itself when it is
     // printable ASCII, else RFC 2047 "B" encoded-words of at most 75 characters, folded
-    // with CR LF and a blank between them.
-    static QByteArray encodeHeaderText(const QString& text);
+    // with CR LF and a blank between them. nameLength: the length of the field name in
+    // front ("Subject" = 7), for the folding of the first line.
+    static QByteArray encodeHeaderText(const QString& text, qsizetype nameLength = 7);
     // Base64 in lines of 76 characters, each ended with CR LF.
     static QByteArray base64Lines(const QByteArray& bytes);
 

@@ -134,10 +134,10 @@ private:
     bool authCramMd5();
     bool authPlain();
     bool authLogin();
-    bool sendLine(const QByteArray& line, bool secret = false);
+    bool sendLine(const QByteArray& line);
     bool writeAll(const QByteArray& bytes);
     bool readReply();
-    bool command(const QByteArray& line, int expected, bool secret = false);
+    bool command(const QByteArray& line, int expected);
     void clearReply();
     void fail(const QString& text);
     void note(const QByteArray& line);
