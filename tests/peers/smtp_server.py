@@ -48,6 +48,8 @@ def parse_arguments():
     parser.add_argument("--refuse-data", action="store_true", help="refuse every message")
     parser.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502")
     parser.add_argument("--size", type=int, default=0, help="offer SIZE with this limit")
+    parser.add_argument("--slow-ehlo", type=int, default=0,
+                        help="wait this many ms before each line of the EHLO reply")
     parser.add_argument("--silent", action="store_true",
                         help="greet, then never answer")
     return parser.parse_args()
@@ -113,7 +115,7 @@ def login_of(session):
 
 
 class PeerSMTP(SMTP):
-    """aiosmtpd's server with CRAM-MD5 and an optional EHLO refusal."""
+    """aiosmtpd's server with CRAM-MD5, and EHLO refused or answered slowly on request."""
 
     def __init__(self, handler, options, users, **kwargs):
         self.options = options
@@ -124,7 +126,20 @@ class PeerSMTP(SMTP):
         if self.options.refuse_ehlo:
             await self.push("502 5.5.1 EHLO not implemented")
             return
-        await super().smtp_EHLO(hostname)
+        if not self.options.slow_ehlo:
+            await super().smtp_EHLO(hostname)
+            return
+        plain_push = self.push
+
+        async def slow_push(status):
+            await asyncio.sleep(self.options.slow_ehlo / 1000)
+            await plain_push(status)
+
+        self.push = slow_push
+        try:
+            await super().smtp_EHLO(hostname)
+        finally:
+            del self.push
 
     @auth_mechanism("CRAM-MD5")
     async def auth_CRAM_MD5(self, server, args):

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +65,9 @@ bool SmtpPeer::start() {
     }
     if (options_.sizeLimit > 0) {
         arguments << u"--size"_s << QString::number(options_.sizeLimit);
+    }
+    if (options_.ehloLineDelayMs > 0) {
+        arguments << u"--slow-ehlo"_s << QString::number(options_.ehloLineDelayMs);
     }
     if (options_.silentAfterGreeting) {
         arguments << u"--silent"_s;
@@ -137,4 +141,53 @@ QList<SmtpPeerMessage> SmtpPeer::messages() const {
         out.append(message);
     }
     return out;
+}
+
+QString ParsedMessage::header(const QString& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+QStringList ParsedMessage::headerNames() const {
+    QStringList names;
+    for (const auto& entry : headers) {
+        names.append(entry.first);
+    }
+    return names;
+}
+
+ParsedMessage SmtpPeer::parse(const QByteArray& message) {
+    QProcess python;
+    python.start(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON),
+                 {QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/peers/parse_message.py")});
+    if (!python.waitForStarted(15000)) {
+        throw std::runtime_error("cannot run the message parser");
+    }
+    python.write(message);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(15000) || python.exitCode() != 0) {
+        throw std::runtime_error("the message parser failed: " +
+                                 python.readAllStandardError().toStdString());
+    }
+    const QJsonObject record = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    ParsedMessage parsed;
+    for (const QJsonValue& header : record.value(u"headers"_s).toArray()) {
+        const QJsonArray pair = header.toArray();
+        parsed.headers.append({pair.at(0).toString(), pair.at(1).toString()});
+    }
+    parsed.contentType = record.value(u"content_type"_s).toString();
+    parsed.defects = toStrings(record.value(u"defects"_s));
+    for (const QJsonValue& value : record.value(u"parts"_s).toArray()) {
+        const QJsonObject part = value.toObject();
+        parsed.parts.append(
+            {part.value(u"content_type"_s).toString(), part.value(u"charset"_s).toString(),
+             part.value(u"disposition"_s).toString(), part.value(u"filename"_s).toString(),
+             part.value(u"transfer_encoding"_s).toString(),
+             QByteArray::fromBase64(part.value(u"content_base64"_s).toString().toLatin1())});
+    }
+    return parsed;
 }

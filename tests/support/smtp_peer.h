@@ -27,21 +27,23 @@ struct SmtpPeerOptions {
     // AUTH mechanisms to offer, from "CRAM-MD5", "PLAIN", "LOGIN"; empty: no AUTH.
     // When not empty, MAIL FROM is refused ("530 5.7.0 Authentication required") until a
     // login has succeeded.
-    QStringList authMechanisms;
+    QStringList authMechanisms{};
     // Accepted logins as "user:password" (the first ':' separates).
-    QStringList users;
+    QStringList users{};
     // RCPT TO is refused with "550 5.7.1 ..." while the session is logged in as this user
     // name; any other login (such as the name with "=" for "@") is accepted.
-    QString refuseRecipientsForLogin;
+    QString refuseRecipientsForLogin{};
     // RCPT TO this address is always refused with "550 5.1.1 <address>: Recipient address
     // rejected: User unknown".
-    QString refuseRecipient;
+    QString refuseRecipient{};
     // DATA is refused with "554 5.6.0 Message refused".
     bool refuseData = false;
     // EHLO is refused with "502 5.5.1 EHLO not implemented" (clients fall back to HELO).
     bool refuseEhlo = false;
     // Offer SIZE with this limit in bytes; 0: SIZE is not offered.
     qint64 sizeLimit = 0;
+    // Wait this long (ms) before each line of the EHLO reply; 0: no wait.
+    int ehloLineDelayMs = 0;
     // Send the 220 greeting, then read and never answer.
     bool silentAfterGreeting = false;
 };
@@ -54,6 +56,27 @@ struct SmtpPeerMessage {
     QString login;           // the user name the session logged in with; empty without AUTH
     bool tls = false;        // whether the session was encrypted
     QByteArray data;         // the message as received (after the SMTP transparency rule)
+};
+
+// A message as Python's e-mail parser reads it (tests/peers/parse_message.py): an
+// independent decoder for checking what our MIME builder writes.
+struct ParsedMimePart {
+    QString contentType;      // "text/plain"
+    QString charset;          // "iso-8859-1"; empty when none
+    QString disposition;      // "inline", "attachment"; empty when none
+    QString fileName;         // decoded (RFC 2231 / encoded-word); empty when none
+    QString transferEncoding; // "base64", "quoted-printable"
+    QByteArray content;       // the decoded bytes of the part
+};
+struct ParsedMessage {
+    QList<QPair<QString, QString>> headers; // in order, values decoded
+    QString contentType;                    // "multipart/mixed"
+    QList<ParsedMimePart> parts;
+    QStringList defects; // what the parser found wrong; empty for a sound message
+    // The decoded value of the first header of that name (case ignored); empty if none.
+    QString header(const QString& name) const;
+    // Every header name, as written.
+    QStringList headerNames() const;
 };
 
 class SmtpPeer {
@@ -75,6 +98,10 @@ public:
     QString folder() const;
     // The messages received so far, in the order they arrived.
     QList<SmtpPeerMessage> messages() const;
+
+    // Parses a message with Python's e-mail package. Throws std::runtime_error when the
+    // parser cannot be run.
+    static ParsedMessage parse(const QByteArray& message);
 
 private:
     SmtpPeerOptions options_;
