@@ -383,6 +383,12 @@ bool SmtpClient::command(const QByteArray& line, int expected) {
 }
 
 bool SmtpClient::sendLine(const QByteArray& line) {
+    // The reply of the command before is no longer "the last reply", even when this line
+    // never gets one.
+    resultCode_ = 0;
+    fullResult_.clear();
+    lastLine_.clear();
+    enhancedCode_ = {};
     note("C: " + line);
     return writeAll(line + "\r\n");
 }

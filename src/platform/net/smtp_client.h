@@ -23,7 +23,7 @@ struct SmtpEnhancedCode {
 //      setStartTls, setTimeout (all optional but host and port);
 //   2. login()                  connect, greeting, EHLO (HELO), STARTTLS, AUTH;
 //   3. mailFrom(sender, size)   MAIL FROM;
-//   4. mailTo(recipient)        RCPT TO, once per recipient (copies and blind copies too);
+//   4. mailTo(recipient)        RCPT TO, once per recipient of this message;
 //   5. mailData(message)        DATA, the message, the closing period;
 //   6. logout()                 QUIT and close.
 // login() may be called again at any time (after logout() or a failure): it drops the old
@@ -36,7 +36,10 @@ struct SmtpEnhancedCode {
 // enhancedCodeDescription(). A failure that is local (no connection, time-out, TLS
 // handshake, a closed connection, an argument with a line break) leaves a code of 0 and
 // says why in localError(); the server's reply and the local text are kept apart.
-// login() clears the reply of any earlier session before it starts.
+// login() clears the reply of any earlier session before it starts. An error text for
+// the user is built from them as: step prefix + enhancedCodeDescription() + CR LF +
+// fullResult(); after a local failure that is the prefix + "???-Other undefined Status"
+// + CR LF (no reply to show).
 //
 // Time-out: every line of a server reply, the connection, the TLS handshake and every
 // chunk written are waited for at most timeout() milliseconds (5000 by default).

@@ -199,10 +199,15 @@ TEST(SmtpClient, TlsFromTheStart) {
     pointAt(client, tlsPeer);
     client.setTlsFromStart(true);
     client.setStartTls(true); // never sent on TLS from the start
-    ASSERT_TRUE(send(client, {u"ana@cliente.test"_s}, "Subject: tls\r\n\r\ntexto\r\n"))
-        << client.localError().toStdString();
+    // A large message: written in many chunks through the TLS layer.
+    QByteArray large = "Subject: tls\r\n\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        large += "linha " + QByteArray::number(i) + " .......................................\r\n";
+    }
+    ASSERT_TRUE(send(client, {u"ana@cliente.test"_s}, large)) << client.localError().toStdString();
     ASSERT_EQ(tlsPeer.messages().size(), 1);
     EXPECT_TRUE(tlsPeer.messages()[0].tls);
+    EXPECT_EQ(tlsPeer.messages()[0].data, large);
 
     QElapsedTimer clock;
     clock.start();
