@@ -185,7 +185,7 @@ TEST(MimeMessage, WholeMessageReadsBack) {
 }
 
 // Without a body there is no text part; without a receipt request no receipt lines;
-// many copies fold into several lines and still read back as one list.
+// many copies and a long subject fold into several lines and read back whole.
 TEST(MimeMessage, OptionalPartsAndHeaders) {
     MimeMessage message;
     message.setFrom(u"loja@vendas.test"_s);
@@ -195,15 +195,23 @@ TEST(MimeMessage, OptionalPartsAndHeaders) {
         copies << u"copia%1@escritorio-contabil.test"_s.arg(i);
         message.addCc(copies.last());
     }
-    message.setSubject(u"Arquivos"_s);
+    QString subject = u"Arquivos"_s;
+    for (int i = 0; i < 30; ++i) {
+        subject += u" parte%1"_s.arg(i);
+    }
+    message.setSubject(subject);
     message.addAttachment(u"nota.xml"_s, "<nfe/>");
     const QByteArray data = message.encode();
+    for (const QByteArray& line : linesOf(data.left(data.indexOf("\r\n\r\n")))) {
+        EXPECT_LE(line.size(), 79) << line.toStdString(); // folded: 78 + the CR
+    }
     EXPECT_FALSE(data.contains("Read-Receipt-To"));
     EXPECT_FALSE(data.contains("Disposition-Notification-To"));
 
     const ParsedMessage parsed = SmtpPeer::parse(data);
     EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
     EXPECT_EQ(parsed.header(u"CC"_s), copies.join(u", "_s));
+    EXPECT_EQ(parsed.header(u"Subject"_s), subject);
     ASSERT_EQ(parsed.parts.size(), 1);
     EXPECT_EQ(parsed.parts[0].contentType, u"application/xml"_s);
     EXPECT_EQ(parsed.parts[0].content, QByteArray("<nfe/>"));

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
