@@ -1,4 +1,4 @@
-#include "platform/system/widget_interaction.h"
+#include "platform/system/status_window.h"
 
 #include <QPushButton>
 #include <QTest>
