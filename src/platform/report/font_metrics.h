@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/report/layout.h"
+
+#include <QString>
+#include <array>
+
+namespace report {
+
+// Character widths of the base-14 fonts as the PDF writer measures them, so that lines are
+// broken where the written text really ends. Widths are kept per Windows-1252 byte (the
+// text's encoding in the PDF); text is measured through that code page.
+class FontMetrics {
+public:
+    // The widths of the PDF library's own font metrics, read once.
+    static const FontMetrics& pdf();
+
+    // Width of `text` in millimetres at the font's size.
+    double width(const Font& font, const QString& text) const;
+    // Height from the baseline up to the top of the tallest letters, in millimetres.
+    double ascent(const Font& font) const;
+    // Distance between the baselines of two lines, in millimetres.
+    double lineHeight(const Font& font) const;
+
+    // Widths in 1/1000 of the font size per byte, ascent and line spacing in the same unit.
+    struct Face {
+        std::array<double, 256> widths{};
+        double ascent = 750;
+        double lineSpacing = 1150;
+    };
+    // For tests: metrics made of given faces (12: family x bold x italic, see faceIndex).
+    explicit FontMetrics(const std::array<Face, 12>& faces) : faces_(faces) {}
+    static int faceIndex(const Font& font);
+
+private:
+    std::array<Face, 12> faces_;
+};
+
+// The PDF base-14 font name of a font ("Helvetica-BoldOblique", "Times-Roman", ...).
+const char* baseFontName(const Font& font);
+
+} // namespace report

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/report/text_template.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The model of a report layout (a ".rav" file, see docs/layout-format.md), as read by
+// LayoutReader and laid out by LayoutEngine. Plain values; every length is in millimetres
+// unless its name says otherwise, and every position is measured from the top-left corner of
+// the band (of the label cell, in a detail band with columns) going right and down.
+namespace report {
+
+// One of the PDF base-14 font families (never embedded).
+enum class FontFamily { Helvetica, Times, Courier };
+
+struct Font {
+    FontFamily family = FontFamily::Helvetica;
+    bool bold = false;
+    bool italic = false;
+    double sizePt = 10.0; // points
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+enum class Alignment { Left, Center, Right, Justify };
+
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Text in a box. The value's line breaks (CR LF, CR or LF) start new lines; with `wrap` a line
+// longer than the box is broken between words (inside a word that alone is too long). Lines
+// that would fall below the box are not drawn (the first line always is).
+struct TextElement {
+    Box box;
+    TextTemplate text;
+    Font font;
+    Alignment alignment = Alignment::Left;
+    bool wrap = true;
+    QColor color = Qt::black;
+};
+
+// A picture from a blob field ("${link.field}") or a file path (a template too), scaled to fit
+// inside its box keeping its aspect ratio, centred in it. A source that gives no readable
+// picture (no record, empty field, missing file) draws nothing.
+struct ImageElement {
+    Box box;
+    TextTemplate source;
+};
+
+enum class BarcodeType { Code128, Ean13 };
+
+// A bar code of the template's value, bars stretched to the box, with the human-readable text
+// under the bars when `showText` (in Helvetica of `textSizePt`). An empty value draws nothing;
+// a value the symbology cannot encode (letters in an EAN-13) fails the run with Error.
+struct BarcodeElement {
+    Box box;
+    TextTemplate data;
+    BarcodeType type = BarcodeType::Code128;
+    bool showText = true;
+    double textSizePt = 8.0;
+    QColor color = Qt::black;
+};
+
+struct LineElement {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double widthPt = 0.5; // points
+    QColor color = Qt::black;
+};
+
+// A rectangle: stroked when `strokeWidthPt` > 0, filled when `fill` is set.
+struct RectElement {
+    Box box;
+    double strokeWidthPt = 0.5; // points
+    QColor stroke = Qt::black;
+    std::optional<QColor> fill;
+};
+
+using Element = std::variant<TextElement, ImageElement, BarcodeElement, LineElement, RectElement>;
+
+struct Band {
+    double height = 0;
+    std::vector<Element> elements;
+};
+
+// The band printed once per record of its link. With several columns the records fill a row
+// of cells left to right, then the next row; `columnWidth` 0 shares the printable width
+// equally between the columns after the gaps. A row that does not fit above the page footer
+// starts a new page.
+struct DetailBand : Band {
+    QString link;
+    int columns = 1;
+    double columnWidth = 0;
+    double columnGap = 0;
+    double rowGap = 0;
+};
+
+struct Margins {
+    double left = 10, top = 10, right = 10, bottom = 10;
+};
+
+// Bands on a page, top to bottom: page header (every page), title (first page), detail rows,
+// summary (after the last row, on a new page when it does not fit), page footer (every page,
+// at the bottom margin).
+struct Layout {
+    QString fileName;            // the file it was read from (for messages)
+    double pageWidth = 210.0;    // after the orientation was applied
+    double pageHeight = 297.0;
+    Margins margins;
+    std::optional<Band> pageHeader;
+    std::optional<Band> title;
+    std::optional<DetailBand> detail;
+    std::optional<Band> summary;
+    std::optional<Band> pageFooter;
+};
+
+} // namespace report

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/report/data_links.h"
+#include "platform/report/layout.h"
+#include "platform/report/page_ops.h"
+#include "platform/report/report_parameters.h"
+
+#include <functional>
+#include <optional>
+
+namespace report {
+
+class FontMetrics;
+
+// Lays out a report: bands on pages, records of the detail link in rows and columns, texts
+// substituted and wrapped, images decoded, bar codes encoded, `${page}` and `${pages}`
+// resolved. Pure: it reads its inputs and writes nothing.
+//
+// Names: `${name}` reads a parameter (empty when unset); `${link.field}` reads the field of
+// the current record inside the detail band of that link, and the first record elsewhere
+// (empty when the link has no records). A link that is not offered, or a field its dataset
+// does not have, throws Error naming it.
+class LayoutEngine {
+public:
+    // Called as each page starts, with its 1-based number; returning false stops the run.
+    using PageStarted = std::function<bool(int pageNumber)>;
+
+    // The inputs are not copied and must outlive the engine. Text is measured with `metrics`
+    // (the PDF fonts' own widths when null).
+    LayoutEngine(const Layout& layout, const ReportParameters& parameters,
+                 const DataLinks& links, const FontMetrics* metrics = nullptr);
+
+    // The pages, or nothing when `pageStarted` stopped the run. Throws Error as said above.
+    std::optional<PagedReport> run(const PageStarted& pageStarted = {});
+
+private:
+    const Layout& layout_;
+    const ReportParameters& parameters_;
+    const DataLinks& links_;
+    const FontMetrics* metrics_;
+};
+
+} // namespace report
