@@ -107,8 +107,8 @@ struct Margins {
 // summary (after the last row, on a new page when it does not fit), page footer (every page,
 // at the bottom margin).
 struct Layout {
-    QString fileName;            // the file it was read from (for messages)
-    double pageWidth = 210.0;    // after the orientation was applied
+    QString fileName;         // the file it was read from (for messages)
+    double pageWidth = 210.0; // after the orientation was applied
     double pageHeight = 297.0;
     Margins margins;
     std::optional<Band> pageHeader;

@@ -27,8 +27,8 @@ public:
 
     // The inputs are not copied and must outlive the engine. Text is measured with `metrics`
     // (the PDF fonts' own widths when null).
-    LayoutEngine(const Layout& layout, const ReportParameters& parameters,
-                 const DataLinks& links, const FontMetrics* metrics = nullptr);
+    LayoutEngine(const Layout& layout, const ReportParameters& parameters, const DataLinks& links,
+                 const FontMetrics* metrics = nullptr);
 
     // The pages, or nothing when `pageStarted` stopped the run. Throws Error as said above.
     std::optional<PagedReport> run(const PageStarted& pageStarted = {});

@@ -1,0 +1,154 @@
+#include "platform/dataset/dataset.h"
+
+#include "platform/system/error.h"
+#include "platform/text/text_rules.h"
+#include "platform/text/windows1252.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text as a single-byte field of `width` holds it.
+QString storedText(const QString& value, int width) {
+    return windows1252::decode(windows1252::encode(value).left(width));
+}
+
+} // namespace
+
+Dataset::Dataset(const QString& name) : name_(name) {}
+
+Dataset& Dataset::addTextField(const QString& name, int width) {
+    if (width < 1) {
+        throw Error(u"Field %1 of dataset %2 needs a width of at least 1."_s.arg(name, name_));
+    }
+    if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
+        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
+    }
+    fields_.push_back({name, FieldKind::Text, width});
+    return *this;
+}
+
+Dataset& Dataset::addBlobField(const QString& name) {
+    if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
+        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
+    }
+    fields_.push_back({name, FieldKind::Blob, 0});
+    return *this;
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    const QString wanted = text::upperAscii(name);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (text::upperAscii(fields_[i].name) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int Dataset::requireField(const QString& name) const {
+    const int index = fieldIndex(name);
+    if (index < 0) {
+        throw Error(u"%1: Field '%2' not found"_s.arg(name_, name));
+    }
+    return index;
+}
+
+void Dataset::empty() {
+    records_.clear();
+    pending_ = false;
+}
+
+Dataset::Record Dataset::blankRecord() const {
+    Record record;
+    record.texts.resize(static_cast<qsizetype>(fields_.size()));
+    record.blobs.resize(static_cast<qsizetype>(fields_.size()));
+    return record;
+}
+
+void Dataset::append() {
+    if (pending_) {
+        post();
+    }
+    pendingRecord_ = blankRecord();
+    pending_ = true;
+}
+
+int Dataset::writableField(const QString& name, FieldKind kind) const {
+    const int index = requireField(name);
+    if (fields_[static_cast<std::size_t>(index)].kind != kind) {
+        throw Error(u"%1: Field '%2' is not a %3 field"_s.arg(
+            name_, name, kind == FieldKind::Text ? u"text"_s : u"blob"_s));
+    }
+    if (!pending_) {
+        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+    }
+    return index;
+}
+
+void Dataset::setField(const QString& name, const QString& value) {
+    const int index = writableField(name, FieldKind::Text);
+    pendingRecord_.texts[index] = storedText(value, fields_[static_cast<std::size_t>(index)].width);
+}
+
+void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
+    const int index = writableField(name, FieldKind::Blob);
+    pendingRecord_.blobs[index] = bytes;
+}
+
+void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
+    const int index = writableField(name, FieldKind::Blob);
+    QFile file(text::localPath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
+    }
+    pendingRecord_.blobs[index] = file.readAll();
+}
+
+void Dataset::clearField(const QString& name) {
+    const int index = requireField(name);
+    if (!pending_) {
+        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+    }
+    pendingRecord_.texts[index].clear();
+    pendingRecord_.blobs[index].clear();
+}
+
+void Dataset::post() {
+    if (!pending_) {
+        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+    }
+    records_.push_back(std::move(pendingRecord_));
+    pendingRecord_ = {};
+    pending_ = false;
+}
+
+QString Dataset::text(int record, int field) const {
+    Q_ASSERT(record >= 0 && record < recordCount());
+    Q_ASSERT(field >= 0 && field < static_cast<int>(fields_.size()));
+    const Record& r = records_[static_cast<std::size_t>(record)];
+    if (fields_[static_cast<std::size_t>(field)].kind == FieldKind::Blob) {
+        return windows1252::decode(r.blobs[field]);
+    }
+    return r.texts[field];
+}
+
+QByteArray Dataset::bytes(int record, int field) const {
+    Q_ASSERT(record >= 0 && record < recordCount());
+    Q_ASSERT(field >= 0 && field < static_cast<int>(fields_.size()));
+    const Record& r = records_[static_cast<std::size_t>(record)];
+    if (fields_[static_cast<std::size_t>(field)].kind == FieldKind::Blob) {
+        return r.blobs[field];
+    }
+    return windows1252::encode(r.texts[field]);
+}
+
+QString Dataset::text(int record, const QString& field) const {
+    return text(record, requireField(field));
+}
+
+QByteArray Dataset::bytes(int record, const QString& field) const {
+    return bytes(record, requireField(field));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/report/font_metrics.h"
+#include "platform/report/layout.h"
+#include "platform/report/page_ops.h"
+
+#include <QString>
+#include <vector>
+
+namespace report {
+
+// Encodes a bar code with Zint and appends its bars (filled rectangles from Zint's vector
+// output, stretched to the box) and its human-readable text (centred under the bars).
+// An empty value appends nothing. Throws Error with Zint's reason when the value cannot be
+// encoded (letters in an EAN-13, a wrong EAN-13 check digit).
+void appendBarcode(const BarcodeElement& element, const QString& value, const Box& box,
+                   const FontMetrics& metrics, std::vector<PageOp>& out);
+
+} // namespace report

@@ -1,0 +1,74 @@
+#include "platform/report/font_metrics.h"
+
+#include "platform/report/hpdf_document.h"
+#include "platform/text/windows1252.h"
+
+namespace report {
+
+namespace {
+
+constexpr double mmPerPt = 25.4 / 72.0;
+
+constexpr const char* fontNames[12] = {
+    "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
+    "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
+    "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique"};
+
+std::array<FontMetrics::Face, 12> readPdfFaces() {
+    HpdfDocument doc;
+    std::array<FontMetrics::Face, 12> faces;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        HPDF_Font font = HPDF_GetFont(doc.get(), fontNames[f], "WinAnsiEncoding");
+        doc.check("Cannot read the metrics of the PDF fonts");
+        FontMetrics::Face& face = faces[f];
+        for (int b = 1; b < 256; ++b) {
+            const auto byte = static_cast<HPDF_BYTE>(b);
+            face.widths[static_cast<std::size_t>(b)] = HPDF_Font_TextWidth(font, &byte, 1).width;
+        }
+        face.ascent = HPDF_Font_GetAscent(font);
+        // Leading of 1.2 times the size: what word processors use for single spacing.
+        face.lineSpacing = 1200;
+    }
+    return faces;
+}
+
+} // namespace
+
+const FontMetrics& FontMetrics::pdf() {
+    static const FontMetrics metrics(readPdfFaces());
+    return metrics;
+}
+
+int FontMetrics::faceIndex(const Font& font) {
+    return static_cast<int>(font.family) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
+}
+
+double FontMetrics::width(const Font& font, const QString& text) const {
+    const Face& face = faces_[static_cast<std::size_t>(faceIndex(font))];
+    double units = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        // Latin-1 characters are their own byte; only the rest needs the code page table.
+        const auto byte = (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+                              ? static_cast<unsigned char>(u)
+                              : static_cast<unsigned char>(windows1252::encode(QString(ch))[0]);
+        units += face.widths[byte];
+    }
+    return units * font.sizePt / 1000.0 * mmPerPt;
+}
+
+double FontMetrics::ascent(const Font& font) const {
+    return faces_[static_cast<std::size_t>(faceIndex(font))].ascent * font.sizePt / 1000.0 *
+           mmPerPt;
+}
+
+double FontMetrics::lineHeight(const Font& font) const {
+    return faces_[static_cast<std::size_t>(faceIndex(font))].lineSpacing * font.sizePt / 1000.0 *
+           mmPerPt;
+}
+
+const char* baseFontName(const Font& font) {
+    return fontNames[FontMetrics::faceIndex(font)];
+}
+
+} // namespace report

@@ -1,0 +1,51 @@
+#include "platform/report/hpdf_document.h"
+
+#include "platform/system/error.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+HpdfDocument::HpdfDocument() : state_(new State), doc_(HPDF_New(&HpdfDocument::onError, state_)) {
+    if (doc_ == nullptr) {
+        delete state_;
+        throw Error(u"The PDF writer could not start."_s);
+    }
+}
+
+HpdfDocument::~HpdfDocument() {
+    if (doc_ != nullptr) {
+        HPDF_Free(doc_);
+    }
+    delete state_;
+}
+
+HpdfDocument::HpdfDocument(HpdfDocument&& other) noexcept
+    : state_(std::exchange(other.state_, nullptr)), doc_(std::exchange(other.doc_, nullptr)) {}
+
+HpdfDocument& HpdfDocument::operator=(HpdfDocument&& other) noexcept {
+    std::swap(state_, other.state_);
+    std::swap(doc_, other.doc_);
+    return *this;
+}
+
+void HpdfDocument::onError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
+    // Called from C: record only; the caller checks after the call and throws.
+    auto* state = static_cast<State*>(user);
+    if (state->error == 0) {
+        state->error = error;
+        state->detail = detail;
+    }
+}
+
+void HpdfDocument::check(const char* what) const {
+    if (state_->error != 0) {
+        throw Error(u"%1 (libharu error 0x%2, detail %3)"_s.arg(QString::fromLatin1(what))
+                        .arg(state_->error, 4, 16, QChar(u'0'))
+                        .arg(state_->detail));
+    }
+}
+
+} // namespace report

@@ -1,0 +1,435 @@
+#include "platform/report/layout_reader.h"
+
+#include "platform/system/error.h"
+#include "platform/text/text_rules.h"
+
+#include <QFile>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace report {
+
+namespace {
+
+// Stands for a <br/> while the blanks around it are collapsed.
+constexpr QChar lineBreakMark = QChar(0xE000);
+
+class Reader {
+public:
+    Reader(const QByteArray& xml, const QString& fileName) : xml_(xml), fileName_(fileName) {}
+
+    Layout read();
+
+private:
+    [[noreturn]] void fail(const QString& reason) const {
+        throw Error(u"Error in the report layout \"%1\" at line %2, column %3: %4"_s.arg(
+            fileName_, QString::number(xml_.lineNumber()), QString::number(xml_.columnNumber()),
+            reason));
+    }
+
+    // Fails on an attribute of the current element that is not in `allowed`.
+    void allowOnly(std::initializer_list<QStringView> allowed) {
+        for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
+            bool known = false;
+            for (const QStringView name : allowed) {
+                known = known || attribute.name() == name;
+            }
+            if (!known) {
+                fail(u"unknown attribute \"%1\" of <%2>"_s.arg(attribute.name(), xml_.name()));
+            }
+        }
+    }
+
+    bool has(QStringView name) const { return xml_.attributes().hasAttribute(name.toString()); }
+    QString attribute(QStringView name) const {
+        return xml_.attributes().value(name.toString()).toString().trimmed();
+    }
+
+    double number(QStringView name, std::optional<double> fallback, bool mayBeNegative = false) {
+        if (!has(name)) {
+            if (!fallback) {
+                fail(u"<%1> needs the attribute \"%2\""_s.arg(xml_.name(), name));
+            }
+            return *fallback;
+        }
+        bool ok = false;
+        const double value = attribute(name).toDouble(&ok);
+        if (!ok || !std::isfinite(value) || (!mayBeNegative && value < 0)) {
+            fail(u"invalid number \"%1\" in attribute \"%2\""_s.arg(attribute(name), name));
+        }
+        return value;
+    }
+
+    bool boolean(QStringView name, bool fallback) {
+        if (!has(name)) {
+            return fallback;
+        }
+        const QString value = attribute(name);
+        if (value == u"true"_s) {
+            return true;
+        }
+        if (value == u"false"_s) {
+            return false;
+        }
+        fail(u"invalid value \"%1\" of attribute \"%2\" (true or false)"_s.arg(value, name));
+    }
+
+    QColor color(QStringView name, const QColor& fallback) {
+        if (!has(name)) {
+            return fallback;
+        }
+        const QColor value(attribute(name));
+        if (!value.isValid()) {
+            fail(u"invalid colour \"%1\" in attribute \"%2\""_s.arg(attribute(name), name));
+        }
+        return value;
+    }
+
+    template <typename T>
+    T choice(QStringView name, T fallback,
+             std::initializer_list<std::pair<QStringView, T>> values) {
+        if (!has(name)) {
+            return fallback;
+        }
+        const QString value = attribute(name);
+        QStringList names;
+        for (const auto& [text, result] : values) {
+            if (value == text) {
+                return result;
+            }
+            names.append(text.toString());
+        }
+        fail(u"invalid value \"%1\" of attribute \"%2\" (%3)"_s.arg(value, name,
+                                                                    names.join(u", "_s)));
+    }
+
+    TextTemplate parseTemplate(const QString& text) {
+        try {
+            return TextTemplate::parse(text);
+        } catch (const Error& error) {
+            fail(error.text());
+        }
+    }
+
+    Box box() {
+        return {number(u"x", {}, true), number(u"y", {}, true), number(u"width", {}),
+                number(u"height", {})};
+    }
+
+    Layout readReport();
+    void readPage(Layout& layout);
+    Band readBand(std::initializer_list<QStringView> extraAttributes);
+    Element readElement();
+    TextElement readText();
+    ImageElement readImage();
+    BarcodeElement readBarcode();
+    LineElement readLine();
+    RectElement readRect();
+    QString readContent(bool allowLineBreaks);
+    void expectEnd();
+
+    QXmlStreamReader xml_;
+    QString fileName_;
+};
+
+Layout Reader::read() {
+    while (!xml_.atEnd()) {
+        xml_.readNext();
+        if (xml_.isStartElement()) {
+            if (xml_.name() != u"report"_s) {
+                fail(u"the document must be a <report>, not <%1>"_s.arg(xml_.name()));
+            }
+            Layout layout = readReport();
+            // Reads to the end so that trailing garbage is reported too.
+            while (!xml_.atEnd()) {
+                xml_.readNext();
+            }
+            if (xml_.hasError()) {
+                fail(xml_.errorString());
+            }
+            return layout;
+        }
+    }
+    fail(xml_.hasError() ? xml_.errorString() : u"the file holds no <report>"_s);
+}
+
+Layout Reader::readReport() {
+    allowOnly({u"version"});
+    Layout layout;
+    layout.fileName = fileName_;
+    bool pageSeen = false;
+    while (xml_.readNextStartElement()) {
+        const QStringView name = xml_.name();
+        const auto once = [&](bool taken) {
+            if (taken) {
+                fail(u"<%1> appears more than once"_s.arg(name));
+            }
+        };
+        if (name == u"page") {
+            once(pageSeen);
+            pageSeen = true;
+            readPage(layout);
+        } else if (name == u"page-header") {
+            once(layout.pageHeader.has_value());
+            layout.pageHeader = readBand({});
+        } else if (name == u"title") {
+            once(layout.title.has_value());
+            layout.title = readBand({});
+        } else if (name == u"summary") {
+            once(layout.summary.has_value());
+            layout.summary = readBand({});
+        } else if (name == u"page-footer") {
+            once(layout.pageFooter.has_value());
+            layout.pageFooter = readBand({});
+        } else if (name == u"detail") {
+            once(layout.detail.has_value());
+            DetailBand detail;
+            detail.link = attribute(u"link");
+            if (detail.link.isEmpty()) {
+                fail(u"<detail> needs the attribute \"link\""_s);
+            }
+            const double columns = number(u"columns", 1);
+            if (columns < 1 || columns != std::floor(columns) || columns > 100) {
+                fail(u"invalid number of columns \"%1\""_s.arg(attribute(u"columns")));
+            }
+            detail.columns = static_cast<int>(columns);
+            detail.columnWidth = number(u"column-width", 0);
+            detail.columnGap = number(u"column-gap", 0);
+            detail.rowGap = number(u"row-gap", 0);
+            static_cast<Band&>(detail) =
+                readBand({u"link", u"columns", u"column-width", u"column-gap", u"row-gap"});
+            layout.detail = std::move(detail);
+        } else {
+            fail(u"unknown element <%1>"_s.arg(name));
+        }
+    }
+    if (xml_.hasError()) {
+        fail(xml_.errorString());
+    }
+    const Margins& m = layout.margins;
+    if (m.left + m.right >= layout.pageWidth || m.top + m.bottom >= layout.pageHeight) {
+        fail(u"the margins leave no room on the page"_s);
+    }
+    return layout;
+}
+
+void Reader::readPage(Layout& layout) {
+    allowOnly({u"size", u"width", u"height", u"orientation", u"margin-left", u"margin-top",
+               u"margin-right", u"margin-bottom"});
+    enum class Size { A4, Letter, Custom };
+    const Size size =
+        choice<Size>(u"size", Size::A4,
+                     {{u"A4", Size::A4}, {u"Letter", Size::Letter}, {u"custom", Size::Custom}});
+    double width = 210.0;
+    double height = 297.0;
+    if (size == Size::Letter) {
+        width = 215.9;
+        height = 279.4;
+    } else if (size == Size::Custom) {
+        width = number(u"width", {});
+        height = number(u"height", {});
+        if (width <= 0 || height <= 0) {
+            fail(u"the page needs a width and a height above 0"_s);
+        }
+    } else if (has(u"width") || has(u"height")) {
+        fail(u"width and height are given only with size=\"custom\""_s);
+    }
+    const bool landscape =
+        choice<bool>(u"orientation", false, {{u"portrait", false}, {u"landscape", true}});
+    layout.pageWidth = landscape ? height : width;
+    layout.pageHeight = landscape ? width : height;
+    layout.margins = {number(u"margin-left", 10), number(u"margin-top", 10),
+                      number(u"margin-right", 10), number(u"margin-bottom", 10)};
+    expectEnd();
+}
+
+Band Reader::readBand(std::initializer_list<QStringView> extraAttributes) {
+    for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
+        bool known = attribute.name() == u"height"_s;
+        for (const QStringView name : extraAttributes) {
+            known = known || attribute.name() == name;
+        }
+        if (!known) {
+            fail(u"unknown attribute \"%1\" of <%2>"_s.arg(attribute.name(), xml_.name()));
+        }
+    }
+    Band band;
+    band.height = number(u"height", {});
+    while (xml_.readNextStartElement()) {
+        band.elements.push_back(readElement());
+    }
+    return band;
+}
+
+Element Reader::readElement() {
+    const QStringView name = xml_.name();
+    if (name == u"text") {
+        return readText();
+    }
+    if (name == u"image") {
+        return readImage();
+    }
+    if (name == u"barcode") {
+        return readBarcode();
+    }
+    if (name == u"line") {
+        return readLine();
+    }
+    if (name == u"rect") {
+        return readRect();
+    }
+    fail(u"unknown element <%1>"_s.arg(name));
+}
+
+TextElement Reader::readText() {
+    allowOnly({u"x", u"y", u"width", u"height", u"font", u"size", u"bold", u"italic", u"align",
+               u"wrap", u"color"});
+    TextElement text;
+    text.box = box();
+    text.font.family = choice<FontFamily>(u"font", FontFamily::Helvetica,
+                                          {{u"Helvetica", FontFamily::Helvetica},
+                                           {u"Times", FontFamily::Times},
+                                           {u"Courier", FontFamily::Courier}});
+    text.font.sizePt = number(u"size", 10);
+    if (text.font.sizePt <= 0) {
+        fail(u"the font size must be above 0"_s);
+    }
+    text.font.bold = boolean(u"bold", false);
+    text.font.italic = boolean(u"italic", false);
+    text.alignment = choice<Alignment>(u"align", Alignment::Left,
+                                       {{u"left", Alignment::Left},
+                                        {u"center", Alignment::Center},
+                                        {u"right", Alignment::Right},
+                                        {u"justify", Alignment::Justify}});
+    text.wrap = boolean(u"wrap", true);
+    text.color = color(u"color", Qt::black);
+    text.text = parseTemplate(readContent(true));
+    return text;
+}
+
+ImageElement Reader::readImage() {
+    allowOnly({u"x", u"y", u"width", u"height", u"source"});
+    ImageElement image;
+    image.box = box();
+    if (!has(u"source")) {
+        fail(u"<image> needs the attribute \"source\""_s);
+    }
+    image.source = parseTemplate(attribute(u"source"));
+    expectEnd();
+    return image;
+}
+
+BarcodeElement Reader::readBarcode() {
+    allowOnly({u"x", u"y", u"width", u"height", u"type", u"text", u"text-size", u"color"});
+    BarcodeElement barcode;
+    barcode.box = box();
+    barcode.type =
+        choice<BarcodeType>(u"type", BarcodeType::Code128,
+                            {{u"code128", BarcodeType::Code128}, {u"ean13", BarcodeType::Ean13}});
+    barcode.showText = boolean(u"text", true);
+    barcode.textSizePt = number(u"text-size", 8);
+    barcode.color = color(u"color", Qt::black);
+    barcode.data = parseTemplate(readContent(false));
+    return barcode;
+}
+
+LineElement Reader::readLine() {
+    allowOnly({u"x1", u"y1", u"x2", u"y2", u"width", u"color"});
+    LineElement line;
+    line.x1 = number(u"x1", {}, true);
+    line.y1 = number(u"y1", {}, true);
+    line.x2 = number(u"x2", {}, true);
+    line.y2 = number(u"y2", {}, true);
+    line.widthPt = number(u"width", 0.5);
+    line.color = color(u"color", Qt::black);
+    expectEnd();
+    return line;
+}
+
+RectElement Reader::readRect() {
+    allowOnly({u"x", u"y", u"width", u"height", u"stroke-width", u"stroke", u"fill"});
+    RectElement rect;
+    rect.box = box();
+    rect.strokeWidthPt = number(u"stroke-width", 0.5);
+    rect.stroke = color(u"stroke", Qt::black);
+    if (has(u"fill")) {
+        rect.fill = color(u"fill", Qt::black);
+    }
+    expectEnd();
+    return rect;
+}
+
+// The text content of the current element: blanks and line ends collapsed to one blank,
+// trimmed, <br/> (when allowed) as a line feed.
+QString Reader::readContent(bool allowLineBreaks) {
+    QString raw;
+    while (!xml_.atEnd()) {
+        xml_.readNext();
+        if (xml_.isCharacters()) {
+            raw += xml_.text();
+        } else if (xml_.isStartElement()) {
+            if (!allowLineBreaks || xml_.name() != u"br"_s) {
+                fail(u"unknown element <%1>"_s.arg(xml_.name()));
+            }
+            allowOnly({});
+            raw += lineBreakMark;
+            expectEnd();
+        } else if (xml_.isEndElement()) {
+            break;
+        }
+    }
+    if (xml_.hasError()) {
+        fail(xml_.errorString());
+    }
+    QString collapsed;
+    collapsed.reserve(raw.size());
+    bool pendingBlank = false;
+    for (const QChar ch : raw) {
+        if (ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n') {
+            pendingBlank = !collapsed.isEmpty() && collapsed.back() != lineBreakMark;
+            continue;
+        }
+        if (pendingBlank && ch != lineBreakMark) {
+            collapsed += u' ';
+        }
+        pendingBlank = false;
+        collapsed += ch;
+    }
+    collapsed.replace(lineBreakMark, u'\n');
+    return collapsed;
+}
+
+// Elements without content: anything inside them is a mistake.
+void Reader::expectEnd() {
+    const QString element = xml_.name().toString();
+    while (xml_.readNext() != QXmlStreamReader::EndElement) {
+        if (xml_.hasError()) {
+            fail(xml_.errorString());
+        }
+        if (xml_.isStartElement()) {
+            fail(u"unknown element <%1>"_s.arg(xml_.name()));
+        }
+        if (xml_.isCharacters() && !xml_.isWhitespace()) {
+            fail(u"<%1> holds no text"_s.arg(element));
+        }
+    }
+}
+
+} // namespace
+
+Layout LayoutReader::readFile(const QString& path) {
+    QFile file(text::localPath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(u"Cannot read the report layout \"%1\": %2"_s.arg(path, file.errorString()));
+    }
+    return read(file.readAll(), path);
+}
+
+Layout LayoutReader::read(const QByteArray& xml, const QString& fileName) {
+    return Reader(xml, fileName).read();
+}
+
+} // namespace report

@@ -1,0 +1,62 @@
+#include "platform/report/report_engine.h"
+
+#include "platform/report/layout_engine.h"
+#include "platform/report/pdf_renderer.h"
+#include "platform/system/error.h"
+#include "platform/system/folders.h"
+#include "platform/system/interaction.h"
+
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+QString ReportEngine::statusText(int pageNumber) const {
+    QString text = statusFormat_;
+    return text.replace(u"%p"_s, QString::number(pageNumber));
+}
+
+void ReportEngine::run(const report::Layout& layout, const ReportParameters& parameters,
+                       const DataLinks& links) const {
+    if (destination_ == Destination::File) {
+        // The engine has no output format of its own: a file is always the renderer's.
+        if (nativeOutput_ || renderer_ == nullptr) {
+            throw Error(u"The report engine has no renderer for its file output."_s);
+        }
+        if (outputFileName_.isEmpty()) {
+            throw Error(u"The report engine has no output file name."_s);
+        }
+    }
+
+    std::unique_ptr<ProgressWindow> progress;
+    if (options_.showStatus) {
+        progress = Interaction::current().openProgress(titleStatus_);
+    }
+    report::LayoutEngine engine(layout, parameters, links);
+    const std::optional<report::PagedReport> pages = engine.run([&](int pageNumber) {
+        if (!progress) {
+            return true;
+        }
+        progress->setText(statusText(pageNumber));
+        return !progress->cancelled();
+    });
+    if (!pages || (progress && progress->cancelled())) {
+        return; // cancelled: nothing written, nothing shown, no error
+    }
+
+    if (destination_ == Destination::File) {
+        renderer_->write(*pages, outputFileName_);
+        return;
+    }
+    // A preview shows the same PDF a file run writes, from a temporary file removed after.
+    QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
+    if (!file.open()) {
+        throw Error(
+            u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
+    }
+    file.close();
+    const PdfRenderer defaultRenderer;
+    (renderer_ != nullptr ? *renderer_ : defaultRenderer).write(*pages, file.fileName());
+    progress.reset();
+    Interaction::current().showPreview(titlePreview_, file.fileName(),
+                                       static_cast<int>(pages->pages.size()));
+}

@@ -1,0 +1,41 @@
+#include "platform/report/report_project.h"
+
+#include "platform/report/layout.h"
+#include "platform/report/layout_reader.h"
+#include "platform/report/report_engine.h"
+#include "platform/system/error.h"
+#include "platform/text/text_rules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+ReportProject::ReportProject(ReportEngine* engine, const QString& projectFile)
+    : engine_(engine), projectFile_(projectFile) {}
+
+ReportProject::~ReportProject() = default;
+
+void ReportProject::open() {
+    if (layout_) {
+        return;
+    }
+    const QFileInfo file(text::localPath(projectFile_));
+    const QString fullPath = QDir::toNativeSeparators(QDir::cleanPath(file.absoluteFilePath()));
+    if (projectFile_.isEmpty() || !file.isFile()) {
+        throw Error(u"The following reporting project does not exist:\r\"%1\""_s.arg(fullPath));
+    }
+    layout_ = std::make_unique<report::Layout>(report::LayoutReader::readFile(fullPath));
+}
+
+void ReportProject::close() {
+    layout_.reset();
+}
+
+void ReportProject::execute() {
+    if (engine_ == nullptr) {
+        throw Error(u"The report project \"%1\" has no report engine."_s.arg(projectFile_));
+    }
+    open();
+    engine_->run(*layout_, parameters_, links_);
+}

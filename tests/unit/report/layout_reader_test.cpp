@@ -1,0 +1,129 @@
+#include "platform/report/layout_reader.h"
+#include "platform/system/error.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace report;
+
+TEST(LayoutReader, ReadsPageBandsAndElements) {
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report>
+  <page size="A4" orientation="landscape" margin-left="5" margin-top="6" margin-right="7"
+        margin-bottom="8"/>
+  <page-footer height="6">
+    <text x="0" y="0" width="100" height="5" align="right">Página ${page} de ${pages}</text>
+  </page-footer>
+  <detail link="rds_endereco" height="30" columns="3" column-gap="2.5" row-gap="1">
+    <text x="1" y="2" width="60" height="20" font="Times" size="9" bold="true" italic="true"
+          wrap="false" color="#ff0000">
+      ${rds_endereco.nome}
+      mora em   <br/>  ${rds_endereco.endereco}
+    </text>
+    <image x="0" y="0" width="30" height="10" source="${rds_logo.logo_empresa}"/>
+    <barcode x="0" y="12" width="50" height="12" type="ean13" text="false">789123456789</barcode>
+    <line x1="0" y1="29" x2="60" y2="29" width="0.2"/>
+    <rect x="0" y="0" width="61" height="30" stroke-width="0" fill="lightgray"/>
+  </detail>
+</report>)";
+    const Layout layout = LayoutReader::read(xml, u"endereco.rav"_s);
+    EXPECT_DOUBLE_EQ(layout.pageWidth, 297);
+    EXPECT_DOUBLE_EQ(layout.pageHeight, 210);
+    EXPECT_DOUBLE_EQ(layout.margins.bottom, 8);
+    EXPECT_FALSE(layout.title.has_value());
+    ASSERT_TRUE(layout.pageFooter.has_value());
+    EXPECT_TRUE(std::get<TextElement>(layout.pageFooter->elements[0]).text.usesPageCount());
+
+    ASSERT_TRUE(layout.detail.has_value());
+    const DetailBand& detail = *layout.detail;
+    EXPECT_EQ(detail.link, u"rds_endereco"_s);
+    EXPECT_EQ(detail.columns, 3);
+    EXPECT_DOUBLE_EQ(detail.columnGap, 2.5);
+    EXPECT_DOUBLE_EQ(detail.rowGap, 1);
+    ASSERT_EQ(detail.elements.size(), 5u);
+
+    const auto& text = std::get<TextElement>(detail.elements[0]);
+    EXPECT_EQ(text.text.source(), u"${rds_endereco.nome} mora em\n${rds_endereco.endereco}"_s);
+    EXPECT_EQ(text.font, (Font{FontFamily::Times, true, true, 9}));
+    EXPECT_FALSE(text.wrap);
+    EXPECT_EQ(text.color, QColor(255, 0, 0));
+    const auto& parts = text.text.parts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].kind, TextTemplate::Part::Kind::Field);
+    EXPECT_EQ(parts[0].text, u"rds_endereco"_s);
+    EXPECT_EQ(parts[0].field, u"nome"_s);
+    EXPECT_EQ(parts[1].text, u" mora em\n"_s);
+    EXPECT_EQ(parts[2].field, u"endereco"_s);
+
+    EXPECT_EQ(std::get<ImageElement>(detail.elements[1]).source.parts()[0].field,
+              u"logo_empresa"_s);
+    const auto& barcode = std::get<BarcodeElement>(detail.elements[2]);
+    EXPECT_EQ(barcode.type, BarcodeType::Ean13);
+    EXPECT_FALSE(barcode.showText);
+    EXPECT_EQ(barcode.data.source(), u"789123456789"_s);
+    EXPECT_DOUBLE_EQ(std::get<LineElement>(detail.elements[3]).widthPt, 0.2);
+    const auto& rect = std::get<RectElement>(detail.elements[4]);
+    EXPECT_DOUBLE_EQ(rect.strokeWidthPt, 0);
+    EXPECT_EQ(rect.fill, QColor(u"lightgray"_s));
+}
+
+TEST(LayoutReader, TemplatesSplitIntoParts) {
+    const TextTemplate t = TextTemplate::parse(u"R$$ ${valor} $x ${PAGE}/${pages}"_s);
+    ASSERT_EQ(t.parts().size(), 6u);
+    EXPECT_EQ(t.parts()[0].text, u"R$ "_s);
+    EXPECT_EQ(t.parts()[1].kind, TextTemplate::Part::Kind::Parameter);
+    EXPECT_EQ(t.parts()[2].text, u" $x "_s);
+    EXPECT_EQ(t.parts()[3].kind, TextTemplate::Part::Kind::Page);
+    EXPECT_EQ(t.parts()[5].kind, TextTemplate::Part::Kind::Pages);
+    EXPECT_TRUE(t.usesPageCount());
+}
+
+TEST(LayoutReader, FaultsNameFileLineAndColumn) {
+    struct Case {
+        const char* xml;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<report>\n<title height=\"5\">\n</report>", 3, "Opening and ending tag mismatch"},
+        {"<report>\n<title height=\"5\"/>\n<bogus/>\n</report>", 3, "unknown element <bogus>"},
+        {"<report>\n<title height=\"5\">\n<circle/></title></report>", 3,
+         "unknown element <circle>"},
+        {"<report>\n<detail link=\"a\" height=\"5\" colums=\"2\"/></report>", 2,
+         "unknown attribute \"colums\""},
+        {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "align=\"middle\"/></title></report>",
+         2, "invalid value \"middle\" of attribute \"align\""},
+        {"<report><title height=\"5\">\n\n<rect y=\"0\" width=\"9\" height=\"9\"/>"
+         "</title></report>",
+         3, "needs the attribute \"x\""},
+        {"<report>\n<title height=\"abc\"/></report>", 2, "invalid number \"abc\""},
+        {"<report><title height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"9\">\n"
+         "${unclosed</text></title></report>",
+         2, "unclosed"},
+        {"<report>\n<detail height=\"5\"/></report>", 2, "needs the attribute \"link\""},
+        {"<layout/>", 1, "must be a <report>"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            LayoutReader::read(c.xml, u"/x/dados/cce.rav"_s);
+            ADD_FAILURE() << "no error for " << c.xml;
+        } catch (const Error& error) {
+            const QString expected =
+                u"Error in the report layout \"/x/dados/cce.rav\" at line %1, column "_s.arg(
+                    c.line);
+            EXPECT_TRUE(error.text().startsWith(expected)) << error.text().toStdString();
+            EXPECT_TRUE(error.text().contains(QString::fromUtf8(c.reason)))
+                << error.text().toStdString();
+        }
+    }
+}
+
+TEST(LayoutReader, UnreadableFileIsAnError) {
+    const TempFolder folder;
+    EXPECT_THROW(LayoutReader::readFile(folder.file(u"none.rav"_s)), Error);
+    const QString path = folder.write(u"ok.rav"_s, "<report><page size=\"Letter\"/></report>");
+    EXPECT_DOUBLE_EQ(LayoutReader::readFile(path).pageWidth, 215.9);
+}

@@ -1,0 +1,199 @@
+#include "pdf_test_support.h"
+#include "platform/dataset/dataset.h"
+#include "platform/report/pdf_renderer.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_project.h"
+#include "platform/system/error.h"
+#include "platform/system/interaction.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records what the engine shows; its status window cancels once it has shown `cancelAt`.
+struct Recorded {
+    QStringList progressTitles;
+    QStringList statusTexts;
+    int cancelAt = 0;
+    QString previewTitle;
+    int previewPages = -1;
+    bool previewFileExisted = false;
+    int previewPdfPages = -1;
+};
+
+class FakeProgress : public ProgressWindow {
+public:
+    explicit FakeProgress(Recorded& recorded) : recorded_(recorded) {}
+    void setText(const QString& text) override { recorded_.statusTexts.append(text); }
+    bool cancelled() const override {
+        return recorded_.cancelAt > 0 && recorded_.statusTexts.size() >= recorded_.cancelAt;
+    }
+
+private:
+    Recorded& recorded_;
+};
+
+class FakeInteraction : public Interaction {
+public:
+    explicit FakeInteraction(Recorded& recorded) : recorded_(recorded) {}
+    void showMessage(const QString&) override {}
+    void showError(const QString&, const QString&) override {}
+    void openWithShell(const QString&) override {}
+    void showPreview(const QString& title, const QString& pdfPath, int pageCount) override {
+        recorded_.previewTitle = title;
+        recorded_.previewPages = pageCount;
+        recorded_.previewFileExisted = QFile::exists(pdfPath);
+        if (const auto pdf = loadPdf(pdfPath)) {
+            recorded_.previewPdfPages = pdf->numPages();
+        }
+        previewPath = pdfPath;
+    }
+    std::unique_ptr<ProgressWindow> openProgress(const QString& title) override {
+        recorded_.progressTitles.append(title);
+        return std::make_unique<FakeProgress>(recorded_);
+    }
+    QString previewPath;
+
+private:
+    Recorded& recorded_;
+};
+
+// One note per page; the text reads a parameter and the record.
+const QByteArray noteLayout = R"(<report>
+  <detail link="rvds_promissoria" height="200">
+    <text x="0" y="0" width="190" height="10">${Nome_emitente}: nota ${rvds_promissoria.numero}</text>
+  </detail>
+</report>)";
+
+class ReportProjectTest : public ::testing::Test {
+protected:
+    ReportProjectTest() : notes_(u"cds_promiss"_s) {
+        notes_.addTextField(u"numero"_s, 20);
+        for (int i = 1; i <= 3; ++i) {
+            notes_.append();
+            notes_.setField(u"numero"_s, QString::number(i));
+            notes_.post();
+        }
+        auto fake = std::make_unique<FakeInteraction>(recorded_);
+        interaction_ = fake.get();
+        Interaction::install(std::move(fake));
+        layoutPath_ = folder_.write(u"dados/promissoria.rav"_s, noteLayout);
+        engine_.setDefaultDest(ReportEngine::Destination::File);
+        engine_.setDoNativeOutput(false);
+        engine_.setRenderObject(&renderer_);
+        engine_.setOutputFileName(folder_.file(u"dados/promissoria.pdf"_s));
+        project_.setProjectFile(layoutPath_);
+        project_.addLink(u"rvds_promissoria"_s, &notes_);
+    }
+    ~ReportProjectTest() override { Interaction::install(nullptr); }
+
+    TempFolder folder_;
+    Recorded recorded_;
+    FakeInteraction* interaction_ = nullptr;
+    Dataset notes_;
+    QString layoutPath_;
+    PdfRenderer renderer_;
+    ReportEngine engine_;
+    ReportProject project_{&engine_};
+};
+
+} // namespace
+
+TEST_F(ReportProjectTest, AMissingProjectFileNamesItsFullPath) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+    project_.setProjectFile(u".\\dados\\cce.rav"_s);
+    try {
+        project_.open();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"The following reporting project does not exist:\r\""_s +
+                                    QDir(folder_.path()).absoluteFilePath(u"dados/cce.rav"_s) +
+                                    u"\""_s);
+    }
+    EXPECT_FALSE(project_.isOpen());
+    EXPECT_THROW(project_.execute(), Error);
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+}
+
+TEST_F(ReportProjectTest, ParametersStayAcrossCloseAndOpenAndExecuteOpens) {
+    project_.open();
+    project_.setParam(u"Nome_emitente"_s, u"JOSÉ DA SILVA"_s);
+    project_.close();
+    EXPECT_FALSE(project_.isOpen());
+    project_.open();
+    project_.close();
+    project_.execute(); // opens the closed project
+    EXPECT_TRUE(project_.isOpen());
+
+    const auto pdf = loadPdf(engine_.outputFileName());
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), 3);
+    EXPECT_TRUE(pageText(*pdf, 2).contains(u"JOSÉ DA SILVA: nota 3"_s));
+    EXPECT_EQ(recorded_.progressTitles, QStringList{u"Report Status"_s});
+    EXPECT_EQ(recorded_.statusTexts, (QStringList{u"Generating page 1"_s, u"Generating page 2"_s,
+                                                  u"Generating page 3"_s}));
+}
+
+TEST_F(ReportProjectTest, ACancelledRunWritesNoFileAndRaisesNoError) {
+    recorded_.cancelAt = 2;
+    QFile::remove(engine_.outputFileName());
+    EXPECT_NO_THROW(project_.execute());
+    EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+    EXPECT_EQ(recorded_.statusTexts, (QStringList{u"Generating page 1"_s, u"Generating page 2"_s}));
+
+    // Cancelled on the last page: still nothing.
+    recorded_.statusTexts.clear();
+    recorded_.cancelAt = 3;
+    EXPECT_NO_THROW(project_.execute());
+    EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+}
+
+TEST_F(ReportProjectTest, StatusTextsReplaceThePageNumber) {
+    engine_.setStatusFormat(u"Gerando página %p de %p"_s);
+    EXPECT_EQ(engine_.statusText(12), u"Gerando página 12 de 12"_s);
+}
+
+TEST_F(ReportProjectTest, APreviewShowsATemporaryPdfThenRemovesIt) {
+    engine_.setDefaultDest(ReportEngine::Destination::Preview);
+    engine_.setRenderObject(nullptr); // the label engines have no renderer of their own
+    project_.execute();
+    EXPECT_EQ(recorded_.previewTitle, u"Report Preview"_s);
+    EXPECT_EQ(recorded_.previewPages, 3);
+    EXPECT_TRUE(recorded_.previewFileExisted);
+    EXPECT_EQ(recorded_.previewPdfPages, 3);
+    EXPECT_FALSE(QFile::exists(interaction_->previewPath));
+    EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+}
+
+TEST_F(ReportProjectTest, FileRunsFailWithoutARendererOrIntoAMissingFolder) {
+    engine_.setDoNativeOutput(true);
+    EXPECT_THROW(project_.execute(), Error);
+    engine_.setDoNativeOutput(false);
+    engine_.setOutputFileName(folder_.file(u"nfe/pdf/chave-CC-e.pdf"_s));
+    try {
+        project_.execute();
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+    }
+}
+
+TEST_F(ReportProjectTest, AMalformedLayoutFailsTheOpenWithItsPosition) {
+    folder_.write(u"dados/promissoria.rav"_s, "<report>\n  <detail link=\"x\" height=\"5\">\n");
+    try {
+        project_.open();
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.text().startsWith(u"Error in the report layout \""_s +
+                                            QDir::cleanPath(layoutPath_) + u"\" at line 3"_s))
+            << error.text().toStdString();
+    }
+    EXPECT_FALSE(project_.isOpen());
+}
