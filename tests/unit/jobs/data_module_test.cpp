@@ -9,9 +9,9 @@ namespace {
 QString describe(const Dataset& dataset) {
     QStringList fields;
     for (const Dataset::Field& field : dataset.fields()) {
-        fields.append(field.kind == Dataset::FieldKind::Blob
-                          ? field.name + u" blob"_s
-                          : field.name + u' ' + QString::number(field.width));
+        const QString kind =
+            field.kind == Dataset::FieldKind::Blob ? u"blob"_s : QString::number(field.width);
+        fields.append(field.name + u' ' + kind);
     }
     return fields.join(u", "_s);
 }

@@ -84,11 +84,12 @@ TEST_F(PromissoryReader, ReadsTheLogoOnlyFromALogoSection) {
 using AddressReader = JobFixture;
 
 TEST_F(AddressReader, JoinsStreetAndCityWithACarriageReturnAlone) {
-    writeFile(u"dados/endereco.ini"_s,
-              u"[DOC1]\r\nnome=Ana\r\nendereco=Rua B, 2\r\ncidade=Campinas - SP\r\ncep=13000-000\r\n"
-              u"[DOC2]\r\nnome=Rui\r\ncidade=Recife\r\n"
-              u"[DOC3]\r\nnome=Eva\r\n"
-              u"[DOC5]\r\nnome=Nunca\r\n"_s);
+    writeFile(
+        u"dados/endereco.ini"_s,
+        u"[DOC1]\r\nnome=Ana\r\nendereco=Rua B, 2\r\ncidade=Campinas - SP\r\ncep=13000-000\r\n"
+        u"[DOC2]\r\nnome=Rui\r\ncidade=Recife\r\n"
+        u"[DOC3]\r\nnome=Eva\r\n"
+        u"[DOC5]\r\nnome=Nunca\r\n"_s);
     lerEnderecos();
     const Dataset& labels = dm().cds_endereco;
     ASSERT_EQ(labels.recordCount(), 3);
