@@ -2,6 +2,7 @@
 #include "platform/system/error.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -126,4 +127,17 @@ TEST(LayoutReader, UnreadableFileIsAnError) {
     EXPECT_THROW(LayoutReader::readFile(folder.file(u"none.rav"_s)), Error);
     const QString path = folder.write(u"ok.rav"_s, "<report><page size=\"Letter\"/></report>");
     EXPECT_DOUBLE_EQ(LayoutReader::readFile(path).pageWidth, 215.9);
+}
+
+TEST(LayoutReader, TheDocumentedExampleIsAValidLayout) {
+    QFile doc(QStringLiteral(VUZUVEVA_SOURCE_DIR) + u"/docs/layout-format.md"_s);
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```xml\n<?xml");
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf("```", start + 6);
+    const Layout layout =
+        LayoutReader::read(text.mid(start + 7, end - start - 7), u"layout-format.md"_s);
+    ASSERT_TRUE(layout.detail.has_value());
+    EXPECT_EQ(layout.detail->columns, 3);
 }
