@@ -4,10 +4,7 @@
 // Each is removed from here when its job lands.
 void imprimirEtiquetas() {}
 void imprimirEtiquetasPreco() {}
-void gerarCartaCorrecao() {}
-void gerarPromissorias() {}
 void gerarOrcamento() {}
 void gerarPromocao() {}
 void gerarCarne() {}
-void gerarEnderecos() {}
 void enviarEmail() {}

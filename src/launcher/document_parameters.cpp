@@ -1,0 +1,4 @@
+#include "launcher/document_parameters.h"
+
+ParametrosDocumento parametrosDocumento;
+QString logoEmpresa;

@@ -1,0 +1,26 @@
+#include "launcher/job_failure.h"
+
+#include "platform/system/error.h"
+#include "platform/system/interaction.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+void askApplicationToEnd() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work) noexcept {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        try {
+            Interaction::current().showMessage(prefix + messageOf(e));
+        } catch (...) {
+            // The message could not be shown (a journal that cannot be written): the job
+            // still ends as it would after the box was closed.
+        }
+        askApplicationToEnd();
+    }
+}

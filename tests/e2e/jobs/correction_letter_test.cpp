@@ -1,0 +1,160 @@
+#include "document_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString input = u"nfe/cce.ini"_s;
+const QString backup = u"nfe/cce.bak"_s;
+const QString sampleKey = u"35250312345678000190550010000012341000012345"_s;
+const QString prefix = u"Probelmas ao gerar a carta de correção. "_s;
+
+QString pdfOf(const QString& key) {
+    return u"nfe/pdf/"_s + key + u"-CC-e.pdf"_s;
+}
+
+QString letter(const QString& key, const QString& extra = {}) {
+    return u"[EMITENTE]\nnome_emitente=loja azul ltda\n[DESTINATARIO]\nnome_destinatario=Cliente\n"
+           u"[NFE]\nchave_nfe="_s +
+           key + u"\nnumero_nfe=77\n[CCE]\ndesc_correcao=Corrige o volume\n"_s + extra;
+}
+
+} // namespace
+
+TEST(CorrectionLetter, RendersTheSampleLetterKeepsABackupAndConsumesTheInput) {
+    DocumentRun run;
+    run.copySample(input);
+    run.copySample(u"imagens/logo.bmp"_s);
+    const QByteArray original = run.workFileBytes(input);
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+
+    EXPECT_EQ(run.journalLines(), QStringList{u"open\t./nfe/pdf/"_s + sampleKey + u"-CC-e.pdf"_s});
+    const PdfFacts pdf = readPdf(run.workFile(pdfOf(sampleKey)));
+    ASSERT_TRUE(pdf.readable);
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_FALSE(pdf.embeddedFont);
+    EXPECT_EQ(pdf.images, 1);
+    for (const QString& expected :
+         {u"CARTA DE CORREÇÃO"_s, u"COMERCIAL BOA VISTA LTDA"_s, sampleKey, u"135250000123456"_s,
+          u"Convênio S/N, de 15 de dezembro de 1970"_s}) {
+        EXPECT_TRUE(pdf.text.contains(expected)) << expected.toStdString();
+    }
+    // "|" in the correction text starts a new line.
+    EXPECT_TRUE(
+        onConsecutiveLines(pdf.text, u"CNPJ 11.222.333/0001-44"_s, u"Leia-se: transportadora"_s))
+        << pdf.text.toStdString();
+    EXPECT_FALSE(pdf.text.contains(u'|'));
+    EXPECT_FALSE(run.workFileExists(input));
+    EXPECT_EQ(run.workFileBytes(backup), original);
+}
+
+TEST(CorrectionLetter, WithoutAnInputFileOnlyTheMessageIsShown) {
+    DocumentRun run;
+    run.writeWorkFile(pdfOf(sampleKey), "an older PDF");
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    EXPECT_EQ(run.journalLines(),
+              QStringList{
+                  u"message\tNão existe arquivo de Carta de correção. Crie o arquivo novamente"_s});
+    EXPECT_EQ(run.workFileBytes(pdfOf(sampleKey)), QByteArray("an older PDF"));
+    EXPECT_FALSE(run.workFileExists(backup));
+}
+
+TEST(CorrectionLetter, AnExistingBackupKeepsItsContent) {
+    DocumentRun run;
+    run.writeIni(input, letter(u"111"_s));
+    run.writeWorkFile(backup, "the first letter");
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    EXPECT_TRUE(readPdf(run.workFile(pdfOf(u"111"_s))).readable);
+    EXPECT_EQ(run.workFileBytes(backup), QByteArray("the first letter"));
+    EXPECT_FALSE(run.workFileExists(input));
+}
+
+TEST(CorrectionLetter, NamesAreRaisedOnlyInTheirLettersAToZ) {
+    DocumentRun run;
+    run.writeIni(input, u"[EMITENTE]\nnome_emitente=açúcar união ltda\n"
+                        u"[DESTINATARIO]\nnome_destinatario=joão conceição\n"
+                        u"[NFE]\nchave_nfe=222\n[CCE]\ndesc_correcao=texto em minúsculas\n"_s);
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    const QString text = readPdf(run.workFile(pdfOf(u"222"_s))).text;
+    EXPECT_TRUE(text.contains(u"AçúCAR UNIãO LTDA"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"JOãO CONCEIçãO"_s));
+    EXPECT_TRUE(text.contains(u"texto em minúsculas"_s));
+}
+
+TEST(CorrectionLetter, AnEmptyKeyGivesAFileNamedOnlyBySuffix) {
+    DocumentRun run;
+    run.writeIni(input, letter(QString()));
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{u"open\t./nfe/pdf/-CC-e.pdf"_s});
+    EXPECT_TRUE(readPdf(run.workFile(u"nfe/pdf/-CC-e.pdf"_s)).readable);
+}
+
+TEST(CorrectionLetter, OnlyASmallBmpExtensionIsLoadedAsItIs) {
+    struct Case {
+        const char* name;
+        QString file;
+        const char* format;
+        int images;
+    };
+    const Case cases[] = {
+        {"bitmap .bmp", u"logo.bmp"_s, "BMP", 1},
+        {"bitmap .BMP goes to the converter and fails", u"logo.BMP"_s, "BMP", 0},
+        {"jpeg", u"logo.jpg"_s, "JPEG", 1},
+        {"text named .jpg", u"logo.jpg"_s, nullptr, 0},
+        {"missing", u"nada.bmp"_s, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRun run;
+        if (c.format == nullptr) {
+            run.writeWorkFile(c.file, "just text\r\n");
+        } else if (*c.format != '\0') {
+            run.writePicture(c.file, c.format);
+        }
+        run.writeIni(input, letter(u"333"_s, u"[LOGO]\nlogo_empresa=.\\"_s + c.file + u'\n'));
+        ASSERT_TRUE(run.runMode(u"CCE"_s));
+        const PdfFacts pdf = readPdf(run.workFile(pdfOf(u"333"_s)));
+        ASSERT_TRUE(pdf.readable);
+        EXPECT_EQ(pdf.images, c.images);
+        // A converted logo is removed once the letter is done.
+        EXPECT_FALSE(run.workFileExists(u"l.bmp"_s));
+        EXPECT_FALSE(run.workFileExists(input));
+    }
+}
+
+TEST(CorrectionLetter, AMissingOutputFolderFailsAndLeavesTheInput) {
+    DocumentRun run;
+    run.writePicture(u"logo.jpg"_s, "JPEG");
+    run.writeIni(input, letter(u"444"_s, u"[LOGO]\nlogo_empresa=logo.jpg\n"_s));
+    ASSERT_TRUE(QDir(run.workFile(u"nfe/pdf"_s)).removeRecursively());
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+
+    const QStringList journal = run.journalLines();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_TRUE(journal[0].startsWith(u"message\t"_s + prefix)) << journal[0].toStdString();
+    EXPECT_GT(journal[0].size(), QString(u"message\t"_s + prefix).size());
+    EXPECT_TRUE(run.workFileExists(input));
+    EXPECT_FALSE(run.workFileExists(backup));
+    EXPECT_FALSE(run.workFileExists(u"l.bmp"_s));
+}
+
+TEST(CorrectionLetter, AMissingLayoutIsReportedAndTheInputStays) {
+    DocumentRun run;
+    QFile::remove(run.workFile(u"dados/cce.rav"_s));
+    run.writeIni(input, letter(u"555"_s));
+    run.writeWorkFile(pdfOf(u"555"_s), "an older PDF");
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    const QStringList journal = run.journalLines();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal[0], u"message\t"_s + prefix +
+                              u"The following reporting project does not exist:\\r\""_s +
+                              run.workFile(u"dados/cce.rav"_s) + u'"');
+    EXPECT_TRUE(run.workFileExists(input));
+    // The layout is loaded before the old letter is deleted.
+    EXPECT_EQ(run.workFileBytes(pdfOf(u"555"_s)), QByteArray("an older PDF"));
+    EXPECT_FALSE(run.workFileExists(backup));
+}

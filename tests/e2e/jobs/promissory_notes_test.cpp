@@ -1,0 +1,133 @@
+#include "document_run.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString input = u"dados/promissoria.ini"_s;
+const QString output = u"dados/promissoria.pdf"_s;
+const QString opened = u"open\t./dados/promissoria.pdf"_s;
+
+QString note(int number, const QString& extra = {}) {
+    return u"[DOC%1]\nnumero=NP-%1\nvencimento=10/0%1/2025\nvalor=150,00\nrecebedor=Loja Azul\n"
+           u"emitente=Rita\n"_s.arg(number) +
+           extra;
+}
+
+} // namespace
+
+TEST(PromissoryNotes, RendersTheSampleNotesThreeToAPageAndConsumesTheInput) {
+    DocumentRun run;
+    run.copySample(input);
+    run.copySample(u"imagens/logo.jpg"_s);
+    run.writeWorkFile(output, "an older PDF");
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    ASSERT_TRUE(pdf.readable);
+    EXPECT_EQ(pdf.pages, 2);
+    EXPECT_FALSE(pdf.embeddedFont);
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_TRUE(pdf.text.contains(u"000123-%1/5"_s.arg(n))) << n;
+    }
+    EXPECT_TRUE(pdf.text.contains(u"pagarei por esta única via de NOTA PROMISSÓRIA"_s));
+    EXPECT_TRUE(pdf.text.contains(u"Maria Aparecida dos Santos"_s));
+    EXPECT_TRUE(pdf.text.contains(u"Rua das Acácias"_s));
+    EXPECT_EQ(pdf.images, 1);
+    EXPECT_FALSE(run.workFileExists(input));
+    // The converted JPEG logo stays behind in this mode.
+    EXPECT_TRUE(run.workFileBytes(u"l.bmp"_s).startsWith("BM"));
+}
+
+TEST(PromissoryNotes, WithoutAnInputFileOneBlankNoteIsPrinted) {
+    DocumentRun run;
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 1);
+    EXPECT_EQ(pdf.images, 0);
+}
+
+TEST(PromissoryNotes, SectionsAreReadUpToTheFirstMissingNumber) {
+    DocumentRun run;
+    run.writeIni(input, note(1) + note(2) + note(4));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
+    EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
+    EXPECT_FALSE(pdf.text.contains(u"NP-4"_s));
+    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+}
+
+TEST(PromissoryNotes, AnEmptyFirstSectionPrintsNoNote) {
+    DocumentRun run;
+    run.writeIni(input, u"[DOC1]\n"_s + note(2));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    ASSERT_TRUE(pdf.readable);
+    EXPECT_FALSE(pdf.text.contains(u"NOTA PROMISSÓRIA"_s));
+    EXPECT_FALSE(run.workFileExists(input));
+}
+
+TEST(PromissoryNotes, ValuesLongerThanTheirFieldsAreCut) {
+    DocumentRun run;
+    run.writeIni(input, u"[doc1]\nNUMERO=ABCDEFGHIJKLMNOPQRSTUVWXY\n"_s);
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    const QString text = readPdf(run.workFile(output)).text;
+    EXPECT_TRUE(text.contains(u"ABCDEFGHIJKLMNOPQRST"_s));
+    EXPECT_FALSE(text.contains(u"ABCDEFGHIJKLMNOPQRSTU"_s));
+}
+
+TEST(PromissoryNotes, LogosOfEveryKindNeverStopTheNotes) {
+    struct Case {
+        const char* name;
+        QString file;
+        const char* format; // nullptr: a text file; "": no file at all
+        int images;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"jpeg", u"logo.jpg"_s, "JPEG", 1, true},
+        {"bitmap in capitals", u"logo.BMP"_s, "BMP", 1, false},
+        {"text named .jpg", u"logo.jpg"_s, nullptr, 0, false},
+        {"missing", u"logo.jpg"_s, "", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRun run;
+        if (c.format == nullptr) {
+            run.writeWorkFile(u"imagens/"_s + c.file, "just text\r\n");
+        } else if (*c.format != '\0') {
+            run.writePicture(u"imagens/"_s + c.file, c.format);
+        }
+        run.writeIni(input, note(1) + u"[LOGO]\nlogo_empresa=.\\imagens\\"_s + c.file + u'\n');
+        ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+        EXPECT_EQ(run.journalLines(), QStringList{opened});
+        const PdfFacts pdf = readPdf(run.workFile(output));
+        EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
+        EXPECT_EQ(pdf.images, c.images);
+        EXPECT_EQ(run.workFileExists(u"l.bmp"_s), c.converted);
+    }
+}
+
+TEST(PromissoryNotes, AMissingLayoutIsReportedAndTheInputStays) {
+    DocumentRun run;
+    QFile::remove(run.workFile(u"dados/promissoria.rav"_s));
+    run.writeIni(input, note(1));
+    run.writeWorkFile(output, "an older PDF");
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+
+    const QStringList journal = run.journalLines();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal[0], u"message\tProbelmas ao imprimir a promissória. The following reporting "
+                          u"project does not exist:\\r\""_s +
+                              run.workFile(u"dados/promissoria.rav"_s) + u'"');
+    EXPECT_TRUE(run.workFileExists(input));
+    EXPECT_FALSE(run.workFileExists(output));
+}
