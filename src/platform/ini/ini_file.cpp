@@ -49,6 +49,10 @@ IniFile::IniFile(const QString& path) : path_(path) {
             const qsizetype close = trimmed.indexOf(u']');
             const QString name =
                 trimBlanksAndTabs(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
+            const QString folded = name.toCaseFolded();
+            if (!firstSectionByName_.contains(folded)) {
+                firstSectionByName_.insert(folded, sections_.size());
+            }
             sections_.append(Section{name, {}});
             current = &sections_.last();
             continue;
@@ -68,12 +72,8 @@ IniFile::IniFile(const QString& path) : path_(path) {
 
 const IniFile::Section* IniFile::findSection(const QString& section) const {
     // Only the first section of a name is read; later ones of the same name are not seen.
-    for (const Section& s : sections_) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) {
-            return &s;
-        }
-    }
-    return nullptr;
+    const auto found = firstSectionByName_.constFind(section.toCaseFolded());
+    return found == firstSectionByName_.cend() ? nullptr : &sections_.at(found.value());
 }
 
 const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {

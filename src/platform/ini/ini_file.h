@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -40,4 +41,7 @@ private:
 
     QString path_;
     QList<Section> sections_;
+    // The first section of each case-folded name: files with thousands of numbered
+    // sections are read key by key, so the lookup must not scan them all.
+    QHash<QString, qsizetype> firstSectionByName_;
 };
