@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// A real SMTP server on 127.0.0.1 for tests: tests/peers/smtp_server.py (aiosmtpd, run
+// with the system Python), started in its own process on a free port and stopped by the
+// destructor. Every message it accepts is stored as a file, read back with messages().
+//
+// Use:
+//   SmtpPeer peer({.startTls = true});
+//   ASSERT_TRUE(peer.start()) << peer.errorText();
+//   client.setPort(peer.port());  ... send ...
+//   auto received = peer.messages();   // in the order they arrived
+//
+// The peer makes its own self-signed certificate (openssl) when TLS is asked for.
+struct SmtpPeerOptions {
+    // Offer STARTTLS on the plain connection.
+    bool startTls = false;
+    // Speak TLS from the start of the connection (implicit TLS) and nothing else.
+    bool tlsOnly = false;
+    // AUTH mechanisms to offer, from "CRAM-MD5", "PLAIN", "LOGIN"; empty: no AUTH.
+    // When not empty, MAIL FROM is refused ("530 5.7.0 Authentication required") until a
+    // login has succeeded.
+    QStringList authMechanisms{};
+    // Accepted logins as "user:password" (the first ':' separates).
+    QStringList users{};
+    // RCPT TO is refused with "550 5.7.1 ..." while the session is logged in as this user
+    // name; any other login (such as the name with "=" for "@") is accepted.
+    QString refuseRecipientsForLogin{};
+    // RCPT TO this address is always refused with "550 5.1.1 <address>: Recipient address
+    // rejected: User unknown".
+    QString refuseRecipient{};
+    // DATA is refused with "554 5.6.0 Message refused".
+    bool refuseData = false;
+    // EHLO is refused with "502 5.5.1 EHLO not implemented" (clients fall back to HELO).
+    bool refuseEhlo = false;
+    // Offer SIZE with this limit in bytes; 0: SIZE is not offered.
+    qint64 sizeLimit = 0;
+    // Wait this long (ms) before each line of the EHLO reply; 0: no wait.
+    int ehloLineDelayMs = 0;
+    // Send the 220 greeting, then read and never answer.
+    bool silentAfterGreeting = false;
+};
+
+// One message as the peer received it.
+struct SmtpPeerMessage {
+    QString mailFrom;        // the MAIL FROM address
+    QStringList rcptTos;     // the RCPT TO addresses, in order
+    QStringList mailOptions; // the parameters after MAIL FROM ("SIZE=1234")
+    QString login;           // the user name the session logged in with; empty without AUTH
+    bool tls = false;        // whether the session was encrypted
+    QByteArray data;         // the message as received (after the SMTP transparency rule)
+};
+
+// A message as Python's e-mail parser reads it (tests/peers/parse_message.py): an
+// independent decoder for checking what our MIME builder writes.
+struct ParsedMimePart {
+    QString contentType;      // "text/plain"
+    QString charset;          // "iso-8859-1"; empty when none
+    QString disposition;      // "inline", "attachment"; empty when none
+    QString fileName;         // decoded (RFC 2231 / encoded-word); empty when none
+    QString transferEncoding; // "base64", "quoted-printable"
+    QByteArray content;       // the decoded bytes of the part
+};
+struct ParsedMessage {
+    QList<QPair<QString, QString>> headers; // in order, values decoded
+    QString contentType;                    // "multipart/mixed"
+    QList<ParsedMimePart> parts;
+    QStringList defects; // what the parser found wrong; empty for a sound message
+    // The decoded value of the first header of that name (case ignored); empty if none.
+    QString header(const QString& name) const;
+    // Every header name, as written.
+    QStringList headerNames() const;
+};
+
+class SmtpPeer {
+public:
+    explicit SmtpPeer(SmtpPeerOptions options = {});
+    ~SmtpPeer(); // stops the server
+    SmtpPeer(const SmtpPeer&) = delete;
+    SmtpPeer& operator=(const SmtpPeer&) = delete;
+
+    // Starts the server and waits until it listens (at most 15 s). False on failure, with
+    // the reason (and the script's error output) in errorText().
+    bool start();
+    // Stops the server; harmless when it is not running.
+    void stop();
+
+    quint16 port() const { return port_; }
+    QString errorText() const { return error_; }
+    // The folder where messages are stored (one .json file per message).
+    QString folder() const;
+    // The messages received so far, in the order they arrived.
+    QList<SmtpPeerMessage> messages() const;
+
+    // Parses a message with Python's e-mail package. Throws std::runtime_error when the
+    // parser cannot be run.
+    static ParsedMessage parse(const QByteArray& message);
+
+private:
+    SmtpPeerOptions options_;
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    quint16 port_ = 0;
+    QString error_;
+};
