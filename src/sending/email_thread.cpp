@@ -116,6 +116,7 @@ bool entrar(SmtpClient& client, int port, const Seguranca& seguranca) {
     if (port <= 0 || port > 65535) {
         return false; // nothing to connect to
     }
+    client.setPort(static_cast<quint16>(port));
     client.setTlsFromStart(seguranca.tlsFromStart);
     client.setStartTls(seguranca.startTls);
     return client.login();
@@ -151,6 +152,9 @@ TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     if (registeredForm_ != nullptr) {
         ++formsWithSends()[registeredForm_];
+        // A form freed before the end step is busy no more (and its address may be
+        // reused by another window).
+        connect(ppFORM, &QObject::destroyed, this, [this] { deixarFormulario(); });
     }
     // When the program ends after the end step (the launcher's close ends it), the thread
     // has only its last instructions left: let them finish before the program goes.
@@ -165,9 +169,14 @@ TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
 }
 
 TEmail::~TEmail() {
+    deixarFormulario();
+}
+
+void TEmail::deixarFormulario() {
     if (registeredForm_ != nullptr && --formsWithSends()[registeredForm_] <= 0) {
         formsWithSends().remove(registeredForm_);
     }
+    registeredForm_ = nullptr;
 }
 
 bool TEmail::sendingTo(const QObject* form) {
@@ -190,10 +199,7 @@ void TEmail::Execute() {
 void TEmail::finalizarEnvio() {
     endStepDone_ = true;
     // The form may close now: this step is the send's last touch.
-    if (registeredForm_ != nullptr && --formsWithSends()[registeredForm_] <= 0) {
-        formsWithSends().remove(registeredForm_);
-    }
-    registeredForm_ = nullptr;
+    deixarFormulario();
 
     QObject* form = pFORM.data();
     if (form == nullptr) {

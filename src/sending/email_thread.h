@@ -62,6 +62,8 @@ private:
     void finalizarEnvio();
     // A failure: into the e-mail form's error field, or a status line.
     void reportarErro(const QString& text);
+    // The form no longer counts as busy with this send (main thread).
+    void deixarFormulario();
 
     QString pTO;
     QString pCC;
