@@ -99,7 +99,7 @@ void enviarEmail() {
         threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
                                  c.emailTitulo, c.emailMsg, c.nomeArquivo, c.emailPorta,
                                  c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);
-        threadEmail->start();
+        threadEmail->Resume();
     } catch (const std::exception& error) {
         gravarRetorno(u"ERRO: MENSAGEM -  "_s + messageOf(error));
         encerrarAplicacao();

@@ -79,7 +79,7 @@ void TfrmEmail::btnEnviarClick() {
             threadEmail = new TEmail(destinatario, QString(), QString(), c.emailSenha, c.emailFrom,
                                      titulo, corpo, anexo, c.emailPorta, c.emailSmtp, c.emailSSL,
                                      c.confirmaLeitura, this);
-            threadEmail->start();
+            threadEmail->Resume();
         } catch (const std::exception& error) {
             Interaction::current().showMessage(u"Probelmas ao enviar email. "_s + messageOf(error));
         }

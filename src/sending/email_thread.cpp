@@ -183,6 +183,16 @@ bool TEmail::sendingTo(const QObject* form) {
     return form != nullptr && formsWithSends().value(form) > 0;
 }
 
+void TEmail::Resume() {
+    start();
+    // A thread that the system refused is neither running nor finished.
+    if (!isRunning() && !isFinished()) {
+        deixarFormulario();
+        deleteLater();
+        throw Error(u"Não foi possível iniciar a thread de envio."_s);
+    }
+}
+
 void TEmail::run() {
     Execute();
 }

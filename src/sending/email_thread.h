@@ -16,7 +16,7 @@ extern thread_local bool enviandoCopiaOculta;
 // trying a fixed order of security modes, reports the outcome and, at its end, closes the
 // form it was handed, on the main thread.
 //
-// Use (main thread): `threadEmail = new TEmail(...); threadEmail->start();` and never wait
+// Use (main thread): `threadEmail = new TEmail(...); threadEmail->Resume();` and never wait
 // for it. The object deletes itself once the thread has ended (it must be created on
 // the thread that runs the event loop, with `new`).
 //
@@ -43,6 +43,10 @@ public:
            const QString& ppANEXO, const QString& ppPORTA, const QString& ppSMTP,
            const QString& ppSSL, const QString& pPConfiLeitura, QObject* ppFORM);
     ~TEmail() override;
+
+    // Starts the thread. Throws Error when the system refuses to start it; the object
+    // then frees itself as well.
+    void Resume();
 
     // True while a send that will close `form` has not run its end step (main thread).
     static bool sendingTo(const QObject* form);

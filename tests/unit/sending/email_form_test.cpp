@@ -100,6 +100,18 @@ protected:
 TEST_F(EmailForm, InvalidAddressIsRefused) {
     TfrmEmail form;
     form.show();
+    QApplication::setActiveWindow(&form);
+    // The recipient box has the focus when the form opens; Tab walks the boxes in order,
+    // the memo included, and skips the disabled sender box.
+    QWidget* focused = QApplication::focusWidget();
+    QStringList order;
+    for (int i = 0; i < 5 && focused != nullptr; ++i) {
+        order.append(focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+    }
+    EXPECT_EQ(order, (QStringList{u"edtDestinatario"_s, u"edtTitulo"_s, u"mmoMensagem"_s,
+                                  u"btnEnviar"_s, u"edtDestinatario"_s}));
     for (const QString& address :
          {u"ana.cliente.com.br"_s, u"ana @cliente.com.br"_s, u"joão@cliente.com.br"_s, u""_s}) {
         SCOPED_TRACE(address.toStdString());
