@@ -7,4 +7,3 @@ void imprimirEtiquetasPreco() {}
 void gerarOrcamento() {}
 void gerarPromocao() {}
 void gerarCarne() {}
-void enviarEmail() {}

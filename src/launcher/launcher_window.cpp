@@ -2,10 +2,12 @@
 
 #include "launcher/report_conversion.h"
 #include "platform/system/event_guard.h"
+#include "sending/email_thread.h"
 
 #include "ui_launcher.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -93,6 +95,14 @@ void Tfrm_relato::showEvent(QShowEvent* event) {
     dispatched_ = true;
     guardEvent([this] { dispatch_.run(); });
     centreOnScreen();
+}
+
+void Tfrm_relato::closeEvent(QCloseEvent* event) {
+    if (TEmail::sendingTo(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool Tfrm_relato::eventFilter(QObject* watched, QEvent* event) {

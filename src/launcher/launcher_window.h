@@ -33,6 +33,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Refused while an e-mail send that will close the launcher is running: the send
+    // writes its final status line and then closes the launcher itself.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class TEmail;
+
+// The e-mail settings block of the run: filled from ".\dados\email.ini" by lerConfigEmail
+// (and by the quotation job from its own file), read by the e-mail job, the quotation job
+// and the e-mail form. Every member starts empty; a reader overwrites only what it reads.
+struct ConfigEmail {
+    // The attachment list: a bar list of NOME_ARQ and ARQ1, ARQ2, ... (the quotation job
+    // keeps its output file name here).
+    QString nomeArquivo;
+    QString emailFrom;  // sender address, also the SMTP user name
+    QString emailSenha; // SMTP password
+    QString emailPorta; // SMTP port, decimal text
+    QString emailSmtp;  // SMTP server host
+    QString emailTo;    // the recipient: one address
+    QString emailCC;    // copy addresses, a bar list
+    QString emailBCC;   // blind-copy addresses, a bar list
+    QString emailTitulo;
+    QString emailMsg;        // the body, a carriage return where the file had a bar; or a path
+    QString emailSSL;        // handed to the thread, which does not consult it
+    QString confirmaLeitura; // "S" in either case asks for read receipts
+};
+
+extern ConfigEmail configEmail;
+
+// The e-mail thread a starter created last. It becomes null by itself once that thread
+// has ended and freed itself.
+extern QPointer<TEmail> threadEmail;
+
+// Reads ".\dados\email.ini" (relative to the current directory) into configEmail; values
+// are kept exactly as read. With `apagarIni` the file is deleted afterwards (whether the
+// deletion works is not checked). A missing file reads as empty values.
+void lerConfigEmail(bool apagarIni);
+
+// enviarEmail(), the job of mode "EMAIL", is declared with the other jobs in
+// launcher/document_jobs.h.

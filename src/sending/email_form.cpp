@@ -1,0 +1,113 @@
+#include "sending/email_form.h"
+
+#include "launcher/email_job.h"
+#include "launcher/text_routines.h"
+#include "platform/system/error.h"
+#include "platform/system/event_guard.h"
+#include "platform/system/folders.h"
+#include "platform/system/interaction.h"
+#include "sending/email_thread.h"
+
+#include "ui_email_form.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+TfrmEmail::TfrmEmail(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TfrmEmail>()), emailPisca_(new QTimer(this)) {
+    ui_->setupUi(this);
+    emailPisca_->setObjectName(u"emailPisca"_s);
+    emailPisca_->setInterval(500);
+    connect(emailPisca_, &QTimer::timeout, this, [this] { emailPiscaTimer(); });
+    connect(ui_->btnEnviar, &QPushButton::clicked, this, [this] { btnEnviarClick(); });
+    FormCreate();
+}
+
+TfrmEmail::~TfrmEmail() = default;
+
+void TfrmEmail::FormCreate() {
+    // Blinking must not make the button's row move.
+    QSizePolicy keepSpace = ui_->lblAguarde->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    ui_->lblAguarde->setSizePolicy(keepSpace);
+    ui_->lblAguarde->hide();
+}
+
+void TfrmEmail::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        guardEvent([this] { FormShow(); });
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = geometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void TfrmEmail::FormShow() {
+    if (QFile::exists(u"dados/email.ini"_s)) {
+        lerConfigEmail(false);
+    }
+    ui_->edtRemetente->setText(configEmail.emailFrom);
+}
+
+void TfrmEmail::btnEnviarClick() {
+    guardEvent([this] {
+        vfEmailOk = false;
+        if (!emailValido(ui_->edtDestinatario->text())) {
+            Interaction::current().showMessage(u"Email inválido."_s);
+            ui_->edtDestinatario->setFocus();
+            return;
+        }
+        const QString anexo =
+            vfEmailArq.isEmpty() ? folders::temp() + u"Sumario.pdf"_s : vfEmailArq;
+        const QString destinatario = ui_->edtDestinatario->text();
+        const QString titulo = ui_->edtTitulo->text();
+        const QString corpo = ui_->mmoMensagem->toPlainText().replace(u'\n', u"\r\n"_s);
+
+        emailPisca_->start();
+        try {
+            const ConfigEmail& c = configEmail;
+            threadEmail = new TEmail(destinatario, QString(), QString(), c.emailSenha, c.emailFrom,
+                                     titulo, corpo, anexo, c.emailPorta, c.emailSmtp, c.emailSSL,
+                                     c.confirmaLeitura, this);
+            threadEmail->Resume();
+        } catch (const std::exception& error) {
+            Interaction::current().showMessage(u"Probelmas ao enviar email. "_s + messageOf(error));
+        }
+    });
+}
+
+void TfrmEmail::emailPiscaTimer() {
+    ui_->lblAguarde->setVisible(ui_->lblAguarde->isHidden());
+    QCoreApplication::processEvents();
+}
+
+void TfrmEmail::closeEvent(QCloseEvent* event) {
+    guardEvent([this] { FormClose(); });
+    QDialog::closeEvent(event);
+}
+
+void TfrmEmail::FormClose() {
+    emailPisca_->stop();
+    if (vfEmailOk) {
+        Interaction::current().showMessage(u"Email enviado com sucesso"_s);
+    }
+}
+
+void TfrmEmail::keyPressEvent(QKeyEvent* event) {
+    // The form closes by its close box or by the end of a send, not by Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,3 @@
+#include "sending/email_form_fields.h"
+
+EmailFormFields::~EmailFormFields() = default;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The public fields of the e-mail form (TfrmEmail) that its opener and the e-mail thread
+// use. The thread tells "the form is the e-mail form" by this type, so core code reaches
+// the fields without knowing the widget.
+class EmailFormFields {
+public:
+    virtual ~EmailFormFields();
+
+    // True when the last send started from the form succeeded: false when "Enviar" starts
+    // a send, set by the thread's end step just before it closes the form.
+    bool vfEmailOk = false;
+    // "ERRO: " + the error text of a send that failed in its SMTP steps or while preparing
+    // the message; empty in a new form.
+    QString vfErroEmail;
+    // The file to attach, set by the opener; empty: the temporary "Sumario.pdf".
+    QString vfEmailArq;
+};

@@ -1,0 +1,106 @@
+// Mode EMAIL end to end: the real binary, a settings file in its working folder and the
+// SMTP peer on 127.0.0.1.
+#include "support/e2e_run.h"
+#include "support/smtp_peer.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray emailSection(const SmtpPeer& peer) {
+    return "[EMAIL]\r\nemailFrom=loja@vendas.test\r\nemailSenha=s3nh4\r\nemailPorta=" +
+           QByteArray::number(peer.port()) +
+           "\r\nemailSmtp=127.0.0.1\r\nemailTo=ana@cliente.test\r\n"
+           "emailTitulo=Or\xe7"
+           "amento 12\r\nemailMsg=Prezada Ana,|segue o or\xe7"
+           "amento.\r\n";
+}
+
+} // namespace
+
+// The waiting line stands while the send runs, then the success line; the settings file is
+// consumed, the program ends by itself, and a second start finds no file.
+TEST(EmailMode, SendsReportsAndEnds) {
+    SmtpPeer peer({.ehloLineDelayMs = 200});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+
+    run.start({u"EMAIL"_s});
+    ASSERT_TRUE(run.waitUntil([&] { return !run.retLines().isEmpty(); }, 10000));
+    EXPECT_EQ(run.retLines(), QStringList{u"AGUARDE ENVIANDO EMAIL..."_s});
+    EXPECT_FALSE(QFile::exists(run.workFile(u"dados/email.ini"_s)));
+    ASSERT_FALSE(run.keepsRunning(30000)); // ends by itself
+    EXPECT_TRUE(run.endedNormally()) << run.standardError().toStdString();
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    EXPECT_EQ(run.journalLines(), QStringList());
+
+    const QList<SmtpPeerMessage> received = peer.messages();
+    ASSERT_EQ(received.size(), 1);
+    const ParsedMessage parsed = SmtpPeer::parse(received[0].data);
+    EXPECT_EQ(parsed.header(u"Subject"_s), u"Orçamento 12"_s);
+    ASSERT_EQ(parsed.parts.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(parsed.parts[0].content),
+              u"Prezada Ana,\r\nsegue o orçamento."_s);
+
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"));
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+// NOME_ARQ, ARQ1 and ARQ2 as the calling program writes them (backslashes), the middle
+// file missing: the other two are attached and the send succeeds.
+TEST(EmailMode, AttachmentsFromTheNumberedSections) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dav/orcamento.pdf"_s, "%PDF-1.4 orcamento");
+    run.writeWorkFile(u"dav/itens.csv"_s, "1;2\r\n");
+    run.writeWorkFile(u"dados/email.ini"_s, "[NOME_ARQ]\r\nnome_arq=.\\dav\\orcamento.pdf\r\n"
+                                            "[ARQ1]\r\nnome_arq=.\\dav\\falta.pdf\r\n"
+                                            "[ARQ2]\r\nnome_arq=.\\dav\\itens.csv\r\n" +
+                                                emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    const QList<SmtpPeerMessage> received = peer.messages();
+    ASSERT_EQ(received.size(), 1);
+    const ParsedMessage parsed = SmtpPeer::parse(received[0].data);
+    ASSERT_EQ(parsed.parts.size(), 3);
+    EXPECT_EQ(parsed.parts[1].fileName, u"orcamento.pdf"_s);
+    EXPECT_EQ(parsed.parts[1].content, QByteArray("%PDF-1.4 orcamento"));
+    EXPECT_EQ(parsed.parts[2].fileName, u"itens.csv"_s);
+    EXPECT_EQ(parsed.parts[2].content, QByteArray("1;2\r\n"));
+}
+
+// Every way the job can fail still ends the program with its status line.
+TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
+    struct Case {
+        const char* name;
+        QByteArray ini; // empty: no settings file
+        QByteArray ret;
+    };
+    const QList<Case> cases = {
+        {"no settings file", {}, "ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"},
+        {"no EMAIL section", "[NOME_ARQ]\r\nnome_arq=a.pdf\r\n",
+         "ERRO: ALGUNS DADOS ESTAO INCOMPLETOS.\r\n"},
+        {"nothing listening",
+         "[EMAIL]\r\nemailFrom=a@b.test\r\nemailSenha=x\r\n"
+         "emailPorta=1\r\nemailSmtp=127.0.0.1\r\nemailTo=c@d.test\r\n",
+         "ERRO: SMTP ERROR: Login:??"
+         "?-Other undefined Status\r\n\r\n"},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ret.replace("ESTAO", "EST\xc3O");
+        E2eRun run;
+        if (!c.ini.isEmpty()) {
+            run.writeWorkFile(u"dados/email.ini"_s, c.ini);
+        }
+        ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+        EXPECT_EQ(run.retBytes(), c.ret);
+        EXPECT_FALSE(QFile::exists(run.workFile(u"dados/email.ini"_s)));
+    }
+}
