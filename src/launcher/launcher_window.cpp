@@ -63,7 +63,11 @@ Tfrm_relato::~Tfrm_relato() {
 }
 
 void Tfrm_relato::setStatusText(const QString& text) {
-    ui_->lbl_aguarde->setText(text);
+    // A carriage return alone breaks the line, as the callers' texts expect ("...\rPara: ...");
+    // a label only breaks at a line feed.
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    ui_->lbl_aguarde->setText(shown);
 }
 
 void Tfrm_relato::startBlinking() {

@@ -96,6 +96,17 @@ TEST_F(LauncherWindow, TheBlinkTogglesTheStatusLabel) {
     EXPECT_FALSE(label->isHidden());
 }
 
+TEST_F(LauncherWindow, ACarriageReturnInTheStatusTextBreaksTheLine) {
+    Tfrm_relato window({u"PDF"_s});
+    const QLabel* label = part<QLabel>(window, u"lbl_aguarde"_s);
+    const int oneLine = label->sizeHint().height();
+    window.setStatusText(u"Aguarde enviando email ...\rPara: a@b.com"_s);
+    EXPECT_EQ(label->text(), u"Aguarde enviando email ...\nPara: a@b.com"_s);
+    EXPECT_GT(label->sizeHint().height(), oneLine);
+    window.setStatusText(u"a\r\nb"_s);
+    EXPECT_EQ(label->text(), u"a\nb"_s);
+}
+
 TEST_F(LauncherWindow, TheCloseButtonClosesTheWindow) {
     Tfrm_relato window({u"PDF"_s});
     window.show();
