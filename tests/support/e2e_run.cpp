@@ -97,7 +97,13 @@ bool E2eRun::waitUntil(const std::function<bool()>& condition, int timeLimitMs) 
         if (timer.elapsed() > timeLimitMs) {
             return false;
         }
-        QThread::msleep(50);
+        // Waiting on the process, rather than sleeping, lets it notice that the tool ended,
+        // so a condition on running() can come true.
+        if (running()) {
+            process_->waitForFinished(50);
+        } else {
+            QThread::msleep(50);
+        }
     }
     return true;
 }
