@@ -1,4 +1,6 @@
 #include "document_run.h"
+#include "support/pdf_reading.h"
+#include "support/test_pictures.h"
 
 #include "platform/text/windows1252.h"
 
@@ -50,13 +52,7 @@ void DocumentRun::writeIni(const QString& relative, const QString& text) const {
 }
 
 void DocumentRun::writePicture(const QString& relative, const char* format) const {
-    QImage picture(60, 30, QImage::Format_RGB888);
-    picture.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    writeWorkFile(relative, bytes);
+    writeWorkFile(relative, pictureBytes(format, QSize(60, 30)));
 }
 
 bool DocumentRun::workFileExists(const QString& relative) const {
@@ -73,8 +69,8 @@ bool DocumentRun::runMode(const QString& mode) {
 
 PdfFacts readPdf(const QString& path) {
     PdfFacts facts;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked()) {
+    const std::unique_ptr<Poppler::Document> document = loadPdf(path);
+    if (!document) {
         return facts;
     }
     facts.readable = true;

@@ -1,4 +1,5 @@
 #include "job_fixture.h"
+#include "support/test_pictures.h"
 
 #include "launcher/document_parameters.h"
 #include "platform/text/windows1252.h"
@@ -31,11 +32,5 @@ QString JobFixture::writeBytes(const QString& relative, const QByteArray& bytes)
 }
 
 QString JobFixture::writePicture(const QString& relative, const char* format) const {
-    QImage picture(40, 20, QImage::Format_RGB888);
-    picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return folder_.write(relative, bytes);
+    return folder_.write(relative, pictureBytes(format));
 }

@@ -1,4 +1,5 @@
 #include "launcher/file_routines.h"
+#include "support/test_pictures.h"
 
 #include "platform/system/error.h"
 
@@ -31,13 +32,7 @@ private:
 };
 
 QByteArray jpegBytes() {
-    QImage picture(8, 6, QImage::Format_RGB32);
-    picture.fill(QColor(200, 30, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG");
-    return bytes;
+    return pictureBytes("JPEG", QSize(8, 6), QColor(200, 30, 40));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-#include "pdf_test_support.h"
 #include "platform/dataset/dataset.h"
 #include "platform/report/layout_engine.h"
 #include "platform/report/layout_reader.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
+#include "support/test_pictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,16 +16,6 @@ using namespace Qt::StringLiterals;
 using namespace report;
 
 namespace {
-
-QByteArray pictureBytes(const char* format) {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // Two notes (one per page) with accented text, a logo from a blob, a bar code and shapes.
 const char* const noteLayout = R"(<report>

@@ -1,4 +1,4 @@
-#include "pdf_test_support.h"
+#include "support/pdf_reading.h"
 #include "platform/dataset/dataset.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/report_engine.h"
