@@ -2,3 +2,4 @@
 
 QString modoExecucao;
 QString arquivoVisualizacao;
+QStringList commandArguments;

@@ -1,4 +1,5 @@
 #include "launcher/data_module.h"
+#include "launcher/globals.h"
 #include "launcher/launcher_window.h"
 #include "launcher/mode_word.h"
 #include "platform/system/connection_identifier.h"
@@ -14,6 +15,14 @@ using namespace Qt::StringLiterals;
 // becomes the main window and does the mode's work from its own events. No mode sets an
 // exit code: the calling program reads the status files and the files produced.
 int main(int argc, char* argv[]) {
+    // The arguments exactly as the calling program passed them, taken before QApplication
+    // removes the options it knows (-style, -reverse, -platform...): a file name or a
+    // password that looks like one must neither vanish nor move the later arguments.
+    for (int i = 1; i < argc; ++i) {
+        commandArguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const QStringList& arguments = commandArguments;
+
     // Two instances running at the same time must never share report connections.
     connection_identifier::set(connection_identifier::makeUnique());
 
@@ -25,7 +34,6 @@ int main(int argc, char* argv[]) {
     const auto dataModule = std::make_unique<Tdtm_relato>();
     dtm_relato = dataModule.get();
 
-    const QStringList arguments = QApplication::arguments().mid(1);
     std::unique_ptr<QWidget> mainWindow;
     switch (mode_word::mainWindowFor(arguments)) {
     case mode_word::MainWindow::Launcher: {

@@ -6,10 +6,11 @@
 
 namespace {
 
+// Blanks, tabs and vertical tabs around names and values do not count.
 QString trimBlanksAndTabs(QStringView value) {
     qsizetype begin = 0;
     qsizetype end = value.size();
-    auto isBlank = [](QChar ch) { return ch == u' ' || ch == u'\t'; };
+    auto isBlank = [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\v'; };
     while (begin < end && isBlank(value.at(begin))) {
         ++begin;
     }
@@ -26,6 +27,20 @@ QString profileValue(QStringView raw) {
         value = value.mid(1, value.size() - 2);
     }
     return value.left(IniFile::maxValueLength);
+}
+
+// A section or key name asked for loses the blanks around it (blanks only: a tab stays
+// and then matches nothing).
+QString requestedName(const QString& name) {
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && name.at(begin) == u' ') {
+        ++begin;
+    }
+    while (end > begin && name.at(end - 1) == u' ') {
+        --end;
+    }
+    return name.mid(begin, end - begin);
 }
 
 } // namespace
@@ -72,7 +87,7 @@ IniFile::IniFile(const QString& path) : path_(path) {
 
 const IniFile::Section* IniFile::findSection(const QString& section) const {
     // Only the first section of a name is read; later ones of the same name are not seen.
-    const auto found = firstSectionByName_.constFind(section.toCaseFolded());
+    const auto found = firstSectionByName_.constFind(requestedName(section).toCaseFolded());
     return found == firstSectionByName_.cend() ? nullptr : &sections_.at(found.value());
 }
 
@@ -81,8 +96,9 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     if (s == nullptr) {
         return nullptr;
     }
+    const QString wanted = requestedName(key);
     for (const Entry& e : s->entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
             return &e;
         }
     }

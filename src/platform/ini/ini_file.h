@@ -8,7 +8,8 @@
 // files are written for:
 // - section and key names match regardless of case; the first matching one wins (a later
 //   section of the same name is not read);
-// - values are trimmed of blanks and tabs and lose one pair of matching quotes around them;
+// - names and values are trimmed of blanks, tabs and vertical tabs; a value then loses one
+//   pair of matching quotes around it; the names asked for lose their blanks;
 // - a value is at most 2047 characters long;
 // - a missing key reads as the default; a section exists only when it holds a key;
 // - lines starting with ';' are comments; CR LF or LF line ends; Windows-1252 text.

@@ -58,6 +58,16 @@ TEST(StartUp, AWordInLowerCaseWithBlanksIsItsMode) {
     run.stop();
 }
 
+TEST(StartUp, AnArgumentThatLooksLikeAToolkitOptionIsStillAnArgument) {
+    // "-reverse" is the mode word here, an unknown one: the later arguments keep their
+    // places and "DISCO" is never the mode.
+    E2eRun run;
+    run.start({u"-reverse"_s, u"DISCO"_s, u"q"_s});
+    ASSERT_TRUE(run.waitUntil([&] { return !run.retBytes().isEmpty(); }));
+    EXPECT_EQ(run.retBytes(), QByteArray("Erro: Iniciado sem parametro.\r\n"));
+    run.stop();
+}
+
 TEST(Disco, AnUnmappedLetterIsNoDriveAndTheProgramEnds) {
     E2eRun run;
     ASSERT_TRUE(run.runToEnd({u"DISCO"_s, u"q"_s}));
