@@ -15,6 +15,7 @@ struct Mount {
     QString point;
     QString fsType;
     QString majorMinor;
+    QString source;
 };
 
 // Mount points in mountinfo escape blanks, tabs, newlines and backslashes as octal.
@@ -48,7 +49,9 @@ QList<Mount> readMounts(const QString& mountInfo) {
         if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size()) {
             continue;
         }
-        mounts.append(Mount{unescapeOctal(fields.at(4)), fields.at(dash + 1), fields.at(2)});
+        mounts.append(
+            Mount{unescapeOctal(fields.at(4)), fields.at(dash + 1), fields.at(2),
+                  dash + 2 < fields.size() ? unescapeOctal(fields.at(dash + 2)) : QString()});
     }
     return mounts;
 }
@@ -73,6 +76,20 @@ QString readTrimmed(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed()
                                           : QString();
+}
+
+// The device number of a mount. File systems such as btrfs report an anonymous number
+// (major 0) while a block device named by the mount's source holds them: that device is
+// the one to classify.
+QString deviceOf(const Mount& mount, const QString& sysClassBlock) {
+    if (!mount.majorMinor.startsWith(u"0:"_s) || !mount.source.startsWith(u"/dev/"_s)) {
+        return mount.majorMinor;
+    }
+    const QFileInfo source(mount.source);
+    const QString name =
+        source.exists() ? QFileInfo(source.canonicalFilePath()).fileName() : source.fileName();
+    const QString number = readTrimmed(sysClassBlock + u'/' + name + u"/dev"_s);
+    return number.isEmpty() ? mount.majorMinor : number;
 }
 
 } // namespace
@@ -137,7 +154,7 @@ Kind query(const QString& root, const Sources& sources) {
     if (best == nullptr) {
         return Kind::Unknown;
     }
-    return classifyMount(best->fsType, best->majorMinor, sources.sysDevBlock);
+    return classifyMount(best->fsType, deviceOf(*best, sources.sysClassBlock), sources.sysDevBlock);
 }
 
 } // namespace drive_type

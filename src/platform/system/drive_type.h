@@ -4,7 +4,8 @@
 
 // The type of a Windows drive root ("C:\"), answered here from a Wine-style mapping:
 // a drive letter exists where "<dosdevices>/<letter in lower case>:" links to a folder.
-// The folder is classified by the mount that holds it.
+// The folder is classified by the mount that holds it (a mount with no device number of
+// its own, as btrfs has, by the block device that is its source).
 namespace drive_type {
 
 // The answers of the Windows drive-type query, by their numbers.
@@ -20,9 +21,10 @@ enum class Kind : int {
 
 // Where the mapping and the mount tables are read; tests point these at fixtures.
 struct Sources {
-    QString dosDevices;                            // "$WINEPREFIX/dosdevices", default ~/.wine
+    QString dosDevices; // "$WINEPREFIX/dosdevices", default ~/.wine
     QString mountInfo = QStringLiteral("/proc/self/mountinfo");
     QString sysDevBlock = QStringLiteral("/sys/dev/block");
+    QString sysClassBlock = QStringLiteral("/sys/class/block"); // block devices by name
 
     static Sources fromEnvironment();
 };

@@ -24,6 +24,8 @@ public:
         disk(u"devices/pci0/usb1/1-1/host6/block/sdc"_s, "0\n", u"8:32"_s);
     }
     QString path() const { return folder_.file(u"dev/block"_s); }
+    // Block devices by name, each with its device number.
+    QString classPath() const { return folder_.file(u"class/block"_s); }
 
 private:
     void disk(const QString& device, const QByteArray& removable, const QString& number) {
@@ -33,6 +35,7 @@ private:
     void partition(const QString& diskDevice, const QString& name, const QString& number) {
         const QString device = diskDevice + u'/' + name;
         folder_.write(device + u"/partition"_s, "1\n");
+        folder_.write(u"class/block/"_s + name + u"/dev"_s, number.toLatin1() + '\n');
         link(device, number);
     }
     void link(const QString& device, const QString& number) {
@@ -78,13 +81,18 @@ protected:
         sources_.dosDevices = prefix_.file(u"dosdevices"_s);
         QDir().mkpath(sources_.dosDevices);
         sources_.sysDevBlock = sys_.path();
+        sources_.sysClassBlock = sys_.classPath();
         // The drives' folders, under mount points of the fixture table below.
         QDir().mkpath(prefix_.file(u"mnt/net/share"_s));
         QDir().mkpath(prefix_.file(u"mnt/network/x"_s));
         QDir().mkpath(prefix_.file(u"mnt/my disk"_s));
+        QDir().mkpath(prefix_.file(u"mnt/btr/home"_s));
+        QDir().mkpath(prefix_.file(u"mnt/tmp"_s));
         map(u"n"_s, u"mnt/net/share"_s);
         map(u"w"_s, u"mnt/network/x"_s);
         map(u"d"_s, u"mnt/my disk"_s);
+        map(u"b"_s, u"mnt/btr/home"_s);
+        map(u"t"_s, u"mnt/tmp"_s);
         QFile::link(prefix_.file(u"gone"_s), sources_.dosDevices + u"/g:"_s);
 
         const QString root = QDir(prefix_.path()).canonicalPath();
@@ -95,7 +103,12 @@ protected:
                                  escapedRoot +
                                  "/mnt/net rw - nfs4 srv:/ rw\n"
                                  "41 28 8:16 / " +
-                                 escapedRoot + "/mnt/my\\040disk rw - vfat /dev/sdb rw\n";
+                                 escapedRoot + "/mnt/my\\040disk rw - vfat /dev/sdb rw\n" +
+                                 // btrfs reports an anonymous device; its source is sdb1.
+                                 "42 28 0:77 / " + escapedRoot +
+                                 "/mnt/btr rw - btrfs /dev/sdb1 rw\n"
+                                 "43 28 0:78 / " +
+                                 escapedRoot + "/mnt/tmp rw - tmpfs tmpfs rw\n";
         sources_.mountInfo = prefix_.write(u"mountinfo"_s, table);
     }
     void map(const QString& letter, const QString& folder) {
@@ -114,6 +127,9 @@ TEST_F(DriveMapping, ALetterIsClassifiedByTheLongestMountHoldingItsFolder) {
     EXPECT_EQ(drive_type::query(u"W:\\"_s, sources_), Kind::Fixed);
     // Mount points with blanks are written escaped in the table.
     EXPECT_EQ(drive_type::query(u"D:\\"_s, sources_), Kind::Removable);
+    // A file system without a device number of its own goes by its source device.
+    EXPECT_EQ(drive_type::query(u"B:\\"_s, sources_), Kind::Removable);
+    EXPECT_EQ(drive_type::query(u"T:\\"_s, sources_), Kind::RamDisk);
 }
 
 TEST_F(DriveMapping, UnmappedLettersBrokenLinksAndOtherRootsNameNoDrive) {

@@ -62,10 +62,10 @@ TEST_F(IniFileRules, ReadsValuesByTheProfileRules) {
         {u"Email", u"Mismatched", u"\"x'"},
         {u"Email", u"OneQuote", u"\""},
         {u"Email", u"Tabs", u"tabbed"},
-        {u"Email", u"VTab", u"v"},                 // vertical tabs count as blanks
+        {u"Email", u"VTab", u"v"},                        // vertical tabs count as blanks
         {u"  Email ", u" from ", u"loja@exemplo.com.br"}, // names asked for lose blanks
-        {u"\tEmail", u"from", u"default"},          // but not tabs
-        {u"Email", u"Hidden", u"default"}, // comment line
+        {u"\tEmail", u"from", u"default"},                // but not tabs
+        {u"Email", u"Hidden", u"default"},                // comment line
         {u"Email", u";Hidden", u"default"},
         {u"Email", u"Spaced Key", u"v"},
         {u"Email", u"Empty", u""},
