@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,14 @@ namespace {
 
 // Stands for a <br/> while the blanks around it are collapsed.
 constexpr QChar lineBreakMark = QChar(0xE000);
+
+// What a PDF page and its fonts may measure (the PDF writer refuses anything else when the
+// pages are drawn, long after the layout was read): pages from 3 to 14400 points a side,
+// fonts up to 600 points.
+constexpr double mmPerPt = 25.4 / 72.0;
+constexpr double minimumPageSide = 3 * mmPerPt;
+constexpr double maximumPageSide = 14400 * mmPerPt;
+constexpr double maximumFontSize = 600;
 
 class Reader {
 public:
@@ -61,6 +70,16 @@ private:
             fail(u"invalid number \"%1\" in attribute \"%2\""_s.arg(attribute(name), name));
         }
         return value;
+    }
+
+    // A font size in points, above 0 and at most what a PDF font may measure.
+    double fontSize(QStringView name, double fallback) {
+        const double size = number(name, fallback);
+        if (size <= 0 || size > maximumFontSize) {
+            fail(u"the font size \"%1\" must be above 0 and at most %2"_s.arg(
+                attribute(name), QString::number(maximumFontSize)));
+        }
+        return size;
     }
 
     bool boolean(QStringView name, bool fallback) {
@@ -231,8 +250,10 @@ void Reader::readPage(Layout& layout) {
     } else if (size == Size::Custom) {
         width = number(u"width", {});
         height = number(u"height", {});
-        if (width <= 0 || height <= 0) {
-            fail(u"the page needs a width and a height above 0"_s);
+        if (std::min(width, height) < minimumPageSide ||
+            std::max(width, height) > maximumPageSide) {
+            fail(u"the page's width and height must lie between %1 and %2 mm"_s.arg(
+                QString::number(minimumPageSide, 'f', 2), QString::number(maximumPageSide)));
         }
     } else if (has(u"width") || has(u"height")) {
         fail(u"width and height are given only with size=\"custom\""_s);
@@ -293,10 +314,7 @@ TextElement Reader::readText() {
                                           {{u"Helvetica", FontFamily::Helvetica},
                                            {u"Times", FontFamily::Times},
                                            {u"Courier", FontFamily::Courier}});
-    text.font.sizePt = number(u"size", 10);
-    if (text.font.sizePt <= 0) {
-        fail(u"the font size must be above 0"_s);
-    }
+    text.font.sizePt = fontSize(u"size", 10);
     text.font.bold = boolean(u"bold", false);
     text.font.italic = boolean(u"italic", false);
     text.alignment = choice<Alignment>(u"align", Alignment::Left,
@@ -330,7 +348,7 @@ BarcodeElement Reader::readBarcode() {
         choice<BarcodeType>(u"type", BarcodeType::Code128,
                             {{u"code128", BarcodeType::Code128}, {u"ean13", BarcodeType::Ean13}});
     barcode.showText = boolean(u"text", true);
-    barcode.textSizePt = number(u"text-size", 8);
+    barcode.textSizePt = fontSize(u"text-size", 8);
     barcode.color = color(u"color", Qt::black);
     barcode.data = parseTemplate(readContent(false));
     return barcode;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -46,9 +47,13 @@ public:
             face_ = face;
             size_ = op.font.sizePt;
         }
-        if (op.wordSpacingPt != wordSpace_) {
-            HPDF_Page_SetWordSpace(page_, static_cast<HPDF_REAL>(op.wordSpacingPt));
-            wordSpace_ = op.wordSpacingPt;
+        // A justified line followed by a long word can ask for wider blanks than a PDF allows;
+        // it is then justified as far as the limit goes instead of failing the document.
+        const double wordSpace =
+            std::clamp(op.wordSpacingPt, double{HPDF_MIN_WORDSPACE}, double{HPDF_MAX_WORDSPACE});
+        if (wordSpace != wordSpace_) {
+            HPDF_Page_SetWordSpace(page_, static_cast<HPDF_REAL>(wordSpace));
+            wordSpace_ = wordSpace;
         }
         setFill(op.color);
         const QByteArray bytes = windows1252::encode(op.text);

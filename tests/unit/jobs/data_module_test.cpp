@@ -78,3 +78,81 @@ TEST(DataModule, ProjectsLoadTheirLayoutsThroughTheirEnginesAndSeeEveryLink) {
         }
     }
 }
+
+// What each document is declared with: the file jobs rely on the destination and switch the
+// native output off themselves; the status window and print jobs show these texts.
+TEST(DataModule, EnginesAndRenderersCarryTheirDeclaredSettings) {
+    const Tdtm_relato dm;
+    using Destination = ReportEngine::Destination;
+    struct EngineCase {
+        const char* name;
+        const ReportEngine* engine;
+        Destination destination;
+        bool previewModal;
+        QString generating;
+        QString printing;
+        QString jobTitle;
+    };
+    const QString generating = u"Generating page %p"_s;
+    const QString printing = u"Printing page %p"_s;
+    const QString reportPrinter = u"ReportPrinter Report"_s;
+    const EngineCase engines[] = {
+        {"cod_barra", &dm.rvsys_cod_barra, Destination::Preview, true, generating, printing,
+         reportPrinter},
+        {"cod_red", &dm.rvsys_cod_red, Destination::Preview, true, generating, printing,
+         reportPrinter},
+        {"cce", &dm.rvsys_cce, Destination::File, true, generating, printing, reportPrinter},
+        {"promissoria", &dm.rvsys_promissoria, Destination::File, true, generating, printing,
+         reportPrinter},
+        {"orcamento", &dm.rvsys_orcamento, Destination::File, true, generating, printing,
+         reportPrinter},
+        {"promocao", &dm.rvsys_promocao, Destination::File, true, u"Gerando página %p"_s,
+         u"Imprimindo página %p"_s, reportPrinter},
+        {"carne", &dm.rvsys_carne, Destination::File, false, generating, printing, reportPrinter},
+        {"endereco", &dm.rvsys_endereco, Destination::File, true, generating, printing,
+         u"Rave Report"_s},
+        {"sumario", &dm.rvsys_sumario, Destination::Preview, true, generating, printing,
+         reportPrinter},
+    };
+    for (const EngineCase& c : engines) {
+        SCOPED_TRACE(c.name);
+        const ReportEngine& engine = *c.engine;
+        EXPECT_EQ(engine.defaultDest(), c.destination);
+        EXPECT_TRUE(engine.doNativeOutput());
+        EXPECT_EQ(engine.renderObject(), nullptr);
+        EXPECT_TRUE(engine.options().showStatus);
+        EXPECT_TRUE(engine.options().allowPrintFromPreview);
+        EXPECT_TRUE(engine.options().allowSaveFromPreview);
+        EXPECT_EQ(engine.options().previewModal, c.previewModal);
+        EXPECT_FALSE(engine.options().allowSetup);
+        EXPECT_EQ(engine.statusFormat(), c.generating);
+        EXPECT_EQ(engine.printStatusFormat(), c.printing);
+        EXPECT_EQ(engine.printJobTitle(), c.jobTitle);
+        EXPECT_EQ(engine.titleSetup(), u"Output Options"_s);
+        EXPECT_EQ(engine.titleStatus(), u"Report Status"_s);
+        EXPECT_EQ(engine.titlePreview(), u"Report Preview"_s);
+    }
+
+    struct RendererCase {
+        const char* name;
+        const PdfRenderer* renderer;
+        QString displayName;
+        bool compression;
+    };
+    const QString acrobat = u"Adobe Acrobat (PDF)"_s;
+    const RendererCase renderers[] = {
+        {"cce", &dm.rvrpdf_cce, acrobat, false},
+        {"promissoria", &dm.rvrpdf_promissoria, acrobat, false},
+        {"orcamento", &dm.rvrpdf_orcamento, acrobat, false},
+        {"carne", &dm.rvrpdf_carne, acrobat, false},
+        {"endereco", &dm.rvrpdf_endereco, acrobat, false},
+        {"promocao", &dm.rvrpdf_promocao, u"Arquivo PDF"_s, false},
+        {"sumario", &dm.rvrpdf_sumario, acrobat, true},
+    };
+    for (const RendererCase& c : renderers) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.renderer->displayName(), c.displayName);
+        EXPECT_EQ(c.renderer->filePattern(), u"*.pdf"_s);
+        EXPECT_EQ(c.renderer->compression(), c.compression);
+    }
+}

@@ -104,6 +104,17 @@ TEST(LayoutReader, FaultsNameFileLineAndColumn) {
          "${unclosed</text></title></report>",
          2, "unclosed"},
         {"<report>\n<detail height=\"5\"/></report>", 2, "needs the attribute \"link\""},
+        // Sizes a PDF page or font cannot take fail here, not later in the PDF writer.
+        {"<report>\n<page size=\"custom\" width=\"6000\" height=\"100\"/></report>", 2,
+         "must lie between"},
+        {"<report>\n<page size=\"custom\" width=\"0.5\" height=\"100\"/></report>", 2,
+         "must lie between"},
+        {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "size=\"1000\"/></title></report>",
+         2, "the font size \"1000\""},
+        {"<report><title height=\"5\">\n<barcode x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "text-size=\"0\">1</barcode></title></report>",
+         2, "the font size \"0\""},
         {"<layout/>", 1, "must be a <report>"},
         {"", 1, ""},
     };

@@ -195,6 +195,26 @@ TEST(PdfRenderer, BarCodeValuesTheSymbologyRejectsFailAndEan13GetsItsCheckDigit)
     EXPECT_TRUE(fixture.render(ean).pages[0].ops.empty());
 }
 
+// A justified line before a word too long for the box would need blanks wider than a PDF
+// allows; the document is still written.
+TEST(PdfRenderer, AJustifiedLineBeforeAnOverlongWordIsWritten) {
+    const TempFolder folder;
+    Fixture fixture;
+    fixture.parameters.set(u"texto"_s, u"a b "_s + QString(120, u'c'));
+    const char* justified = R"(<report><title height="30">
+        <text x="0" y="0" width="190" height="30" align="justify">${texto}</text>
+      </title></report>)";
+    const QString path = folder.file(u"justified.pdf"_s);
+    PdfRenderer().write(fixture.render(justified), path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    // Widened blanks read back as a run of blanks.
+    const QStringList lines = pageText(*pdf, 0).split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].simplified(), u"a b"_s);
+    EXPECT_TRUE(lines[1].startsWith(u"cccc"_s));
+}
+
 TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
     const TempFolder folder;
     const QString path = folder.file(u"nfe/pdf/x-CC-e.pdf"_s);

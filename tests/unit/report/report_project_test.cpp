@@ -1,10 +1,10 @@
-#include "support/pdf_reading.h"
 #include "platform/dataset/dataset.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_project.h"
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
