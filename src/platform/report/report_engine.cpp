@@ -58,5 +58,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     (renderer_ != nullptr ? *renderer_ : defaultRenderer).write(*pages, file.fileName());
     progress.reset();
     Interaction::current().showPreview(titlePreview_, file.fileName(),
-                                       static_cast<int>(pages->pages.size()));
+                                       static_cast<int>(pages->pages.size()), printJobTitle_);
 }

@@ -64,11 +64,12 @@ bool contains(const QString& mountPoint, const QString& path) {
 }
 
 bool isNetworkFileSystem(const QString& fsType) {
-    static const QStringList network = {
-        u"nfs"_s,   u"nfs4"_s, u"cifs"_s,      u"smb3"_s,     u"smbfs"_s,
-        u"9p"_s,    u"afs"_s,  u"ceph"_s,      u"glusterfs"_s, u"fuse.sshfs"_s,
-        u"fuse.rclone"_s, u"fuse.s3fs"_s, u"fuse.davfs"_s, u"davfs"_s, u"fuse.glusterfs"_s,
-        u"fuse.curlftpfs"_s};
+    static const QStringList network = {u"nfs"_s,           u"nfs4"_s,        u"cifs"_s,
+                                        u"smb3"_s,          u"smbfs"_s,       u"9p"_s,
+                                        u"afs"_s,           u"ceph"_s,        u"glusterfs"_s,
+                                        u"fuse.sshfs"_s,    u"fuse.rclone"_s, u"fuse.s3fs"_s,
+                                        u"fuse.davfs"_s,    u"davfs"_s,       u"fuse.glusterfs"_s,
+                                        u"fuse.curlftpfs"_s};
     return network.contains(fsType);
 }
 

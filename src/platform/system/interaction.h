@@ -25,8 +25,9 @@ public:
     // The desktop's "open" of a file; its result is not examined.
     virtual void openWithShell(const QString& path) = 0;
     // A modal preview of a finished PDF (printing and saving offered from it) titled
-    // `title`; returns when it is closed.
-    virtual void showPreview(const QString& title, const QString& pdfPath, int pageCount) = 0;
+    // `title`, whose print jobs are named `printJobTitle`; returns when it is closed.
+    virtual void showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                             const QString& printJobTitle) = 0;
     // A small window that shows the progress of a long run with a cancel button; closed when
     // the returned object is destroyed. Unattended runs show nothing and never cancel.
     virtual std::unique_ptr<ProgressWindow> openProgress(const QString& title) = 0;
@@ -57,7 +58,8 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& title, const QString& text) override;
     void openWithShell(const QString& path) override;
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount) override;
+    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                     const QString& printJobTitle) override;
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };
 
@@ -67,7 +69,8 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& title, const QString& text) override;
     void openWithShell(const QString& path) override;
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount) override;
+    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                     const QString& printJobTitle) override;
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };
 

@@ -23,8 +23,8 @@ void WidgetInteraction::openWithShell(const QString& path) {
     openWithDesktop(path);
 }
 
-void WidgetInteraction::showPreview(const QString& title, const QString& pdfPath,
-                                    int /*pageCount*/) {
+void WidgetInteraction::showPreview(const QString& title, const QString& pdfPath, int /*pageCount*/,
+                                    const QString& printJobTitle) {
     // The window counts the pages itself from the file it shows.
     PdfPreviewWindow window(title, pdfPath);
     window.setPrintJobTitle(printJobTitle);

@@ -6,16 +6,14 @@
 // and the status window. Installed by main(); used on the main thread only.
 class WidgetInteraction : public Interaction {
 public:
-    // The name of the print jobs sent from the preview window.
-    static inline const QString printJobTitle = QStringLiteral("ReportPrinter Report");
-
     // An information box titled with the application's display name, with an OK button.
     void showMessage(const QString& text) override;
     // A critical box titled `title`, with an OK button.
     void showError(const QString& title, const QString& text) override;
     void openWithShell(const QString& path) override;
     // The modal PdfPreviewWindow; throws Error when the PDF cannot be opened.
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount) override;
+    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                     const QString& printJobTitle) override;
     // A StatusWindow titled `title`.
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };

@@ -21,6 +21,7 @@ struct Recorded {
     QStringList statusTexts;
     int cancelAt = 0;
     QString previewTitle;
+    QString previewJobTitle;
     int previewPages = -1;
     bool previewFileExisted = false;
     int previewPdfPages = -1;
@@ -44,8 +45,10 @@ public:
     void showMessage(const QString&) override {}
     void showError(const QString&, const QString&) override {}
     void openWithShell(const QString&) override {}
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount) override {
+    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                     const QString& printJobTitle) override {
         recorded_.previewTitle = title;
+        recorded_.previewJobTitle = printJobTitle;
         recorded_.previewPages = pageCount;
         recorded_.previewFileExisted = QFile::exists(pdfPath);
         if (const auto pdf = loadPdf(pdfPath)) {
@@ -163,8 +166,10 @@ TEST_F(ReportProjectTest, StatusTextsReplaceThePageNumber) {
 TEST_F(ReportProjectTest, APreviewShowsATemporaryPdfThenRemovesIt) {
     engine_.setDefaultDest(ReportEngine::Destination::Preview);
     engine_.setRenderObject(nullptr); // the label engines have no renderer of their own
+    engine_.setPrintJobTitle(u"Rave Report"_s);
     project_.execute();
     EXPECT_EQ(recorded_.previewTitle, u"Report Preview"_s);
+    EXPECT_EQ(recorded_.previewJobTitle, u"Rave Report"_s);
     EXPECT_EQ(recorded_.previewPages, 3);
     EXPECT_TRUE(recorded_.previewFileExisted);
     EXPECT_EQ(recorded_.previewPdfPages, 3);

@@ -34,7 +34,8 @@ public:
         messages_.append(u"error: "_s + text);
     }
     void openWithShell(const QString& /*path*/) override {}
-    void showPreview(const QString& /*title*/, const QString& /*path*/, int /*pages*/) override {}
+    void showPreview(const QString& /*title*/, const QString& /*path*/, int /*pages*/,
+                     const QString& /*printJobTitle*/) override {}
     std::unique_ptr<ProgressWindow> openProgress(const QString& /*title*/) override {
         return std::make_unique<SilentProgress>();
     }

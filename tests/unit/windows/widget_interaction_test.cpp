@@ -69,13 +69,13 @@ TEST(WidgetInteraction, PreviewIsModalAndReturnsWhenClosed) {
     TempFolder folder;
     const QString pdf = writeSamplePdf(folder.file(u"labels.pdf"_s), {u"a"_s, u"b"_s});
     WidgetInteraction interaction;
-    whileModal([&] { interaction.showPreview(u"Report Preview"_s, pdf, 2); },
+    whileModal([&] { interaction.showPreview(u"Report Preview"_s, pdf, 2, u"Rave Report"_s); },
                [](QWidget* modal) {
                    auto* preview = qobject_cast<PdfPreviewWindow*>(modal);
                    ASSERT_NE(preview, nullptr);
                    EXPECT_EQ(preview->windowTitle(), u"Report Preview"_s);
                    EXPECT_EQ(preview->pageView().pageCount(), 2);
-                   EXPECT_EQ(preview->printJobTitle(), u"ReportPrinter Report"_s);
+                   EXPECT_EQ(preview->printJobTitle(), u"Rave Report"_s);
                    preview->findChild<QPushButton*>(u"closeButton"_s)->click();
                });
 }
