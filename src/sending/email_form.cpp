@@ -11,7 +11,7 @@
 #include "ui_email_form.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -53,7 +53,7 @@ void TfrmEmail::showEvent(QShowEvent* event) {
 }
 
 void TfrmEmail::FormShow() {
-    if (QFile::exists(u"dados/email.ini"_s)) {
+    if (QFileInfo(u"dados/email.ini"_s).isFile()) {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);

@@ -114,15 +114,23 @@ TEST_F(EmailJob, ReaderFillsTheBlockAndDeletesOnlyWhenAsked) {
     EXPECT_EQ(configEmail.confirmaLeitura, u"s"_s);
 }
 
-// No settings file: the job answers at once and starts nothing.
+// No settings file (a folder of that name is none): the job answers at once and starts
+// nothing.
 TEST_F(EmailJob, MissingFileIsReported) {
-    FakeLauncher launcher;
-    LauncherView::setCurrent(&launcher);
-    enviarEmail();
-    EXPECT_EQ(ret(), QByteArray("ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"));
-    EXPECT_FALSE(launcher.blinking);
-    EXPECT_TRUE(launcher.status.isEmpty());
-    EXPECT_TRUE(threadEmail.isNull());
+    for (const bool folderInItsPlace : {false, true}) {
+        SCOPED_TRACE(folderInItsPlace);
+        if (folderInItsPlace) {
+            ASSERT_TRUE(QDir(work_.path()).mkpath(u"dados/email.ini"_s));
+        }
+        FakeLauncher launcher;
+        LauncherView::setCurrent(&launcher);
+        enviarEmail();
+        EXPECT_EQ(ret(), QByteArray("ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"));
+        EXPECT_FALSE(launcher.blinking);
+        EXPECT_TRUE(launcher.status.isEmpty());
+        EXPECT_TRUE(threadEmail.isNull());
+        LauncherView::setCurrent(nullptr);
+    }
 }
 
 // The job consumes the file, writes the waiting line, blinks the label with the recipient
