@@ -133,6 +133,17 @@ TEST_F(EmailJob, MissingFileIsReported) {
     }
 }
 
+// A send that cannot start (here: no launcher for the thread to close) is reported with
+// the job's own prefix once the file has been consumed and the waiting line written.
+TEST_F(EmailJob, SendThatCannotStartIsReported) {
+    writeIni("[EMAIL]\nemailTo=ana@cliente.test\n");
+    enviarEmail();
+    EXPECT_FALSE(iniExists());
+    EXPECT_TRUE(ret().startsWith("ERRO: MENSAGEM -  ")) << ret().toStdString();
+    EXPECT_GT(ret().size(), qsizetype(sizeof("ERRO: MENSAGEM -  \r\n") - 1));
+    EXPECT_TRUE(threadEmail.isNull());
+}
+
 // The job consumes the file, writes the waiting line, blinks the label with the recipient
 // and leaves the rest to the thread, which writes the final line and closes the launcher.
 TEST_F(EmailJob, JobWaitsBlinkingUntilTheThreadClosesTheLauncher) {
