@@ -57,6 +57,8 @@ void TfrmEmail::FormShow() {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);
+    // Show a long address from its start, not its tail (the box cannot be scrolled).
+    ui_->edtRemetente->setCursorPosition(0);
 }
 
 void TfrmEmail::btnEnviarClick() {
