@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +75,8 @@ void lerConfigEmail(bool apagarIni) {
 }
 
 void enviarEmail() {
-    if (!QFile::exists(arquivoIni)) {
+    // A folder of that name is no settings file.
+    if (!QFileInfo(arquivoIni).isFile()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
         encerrarAplicacao();
         return;

@@ -11,7 +11,7 @@
 #include "ui_email_form.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -53,10 +53,12 @@ void TfrmEmail::showEvent(QShowEvent* event) {
 }
 
 void TfrmEmail::FormShow() {
-    if (QFile::exists(u"dados/email.ini"_s)) {
+    if (QFileInfo(u"dados/email.ini"_s).isFile()) {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);
+    // Show a long address from its start, not its tail (the box cannot be scrolled).
+    ui_->edtRemetente->setCursorPosition(0);
 }
 
 void TfrmEmail::btnEnviarClick() {

@@ -51,8 +51,8 @@ TEST(EmailMode, SendsReportsAndEnds) {
     EXPECT_EQ(peer.messages().size(), 1);
 }
 
-// NOME_ARQ, ARQ1 and ARQ2 as the calling program writes them (backslashes), the middle
-// file missing: the other two are attached and the send succeeds.
+// NOME_ARQ and ARQ1 to ARQ3 as the calling program writes them (backslashes), one file
+// missing and one item empty: the other two are attached and the send succeeds.
 TEST(EmailMode, AttachmentsFromTheNumberedSections) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
@@ -61,7 +61,8 @@ TEST(EmailMode, AttachmentsFromTheNumberedSections) {
     run.writeWorkFile(u"dav/itens.csv"_s, "1;2\r\n");
     run.writeWorkFile(u"dados/email.ini"_s, "[NOME_ARQ]\r\nnome_arq=.\\dav\\orcamento.pdf\r\n"
                                             "[ARQ1]\r\nnome_arq=.\\dav\\falta.pdf\r\n"
-                                            "[ARQ2]\r\nnome_arq=.\\dav\\itens.csv\r\n" +
+                                            "[ARQ2]\r\nnome_arq=\r\n"
+                                            "[ARQ3]\r\nnome_arq=.\\dav\\itens.csv\r\n" +
                                                 emailSection(peer));
     ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
     EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));

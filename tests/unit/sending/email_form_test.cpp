@@ -141,6 +141,7 @@ TEST_F(EmailForm, SuccessfulSendClosesTheFormWithAConfirmation) {
     EXPECT_FALSE(child<QLabel>(form, "lblAguarde")->isVisibleTo(&form));
     form.show();
     EXPECT_EQ(child<QLineEdit>(form, "edtRemetente")->text(), u"loja@vendas.test"_s);
+    EXPECT_EQ(child<QLineEdit>(form, "edtRemetente")->cursorPosition(), 0); // shown from its start
     EXPECT_FALSE(child<QLineEdit>(form, "edtRemetente")->isEnabled());
     EXPECT_TRUE(QFile::exists(work_.file(u"dados/email.ini"_s)));
 

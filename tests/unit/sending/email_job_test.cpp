@@ -114,14 +114,33 @@ TEST_F(EmailJob, ReaderFillsTheBlockAndDeletesOnlyWhenAsked) {
     EXPECT_EQ(configEmail.confirmaLeitura, u"s"_s);
 }
 
-// No settings file: the job answers at once and starts nothing.
+// No settings file (a folder of that name is none): the job answers at once and starts
+// nothing.
 TEST_F(EmailJob, MissingFileIsReported) {
-    FakeLauncher launcher;
-    LauncherView::setCurrent(&launcher);
+    for (const bool folderInItsPlace : {false, true}) {
+        SCOPED_TRACE(folderInItsPlace);
+        if (folderInItsPlace) {
+            ASSERT_TRUE(QDir(work_.path()).mkpath(u"dados/email.ini"_s));
+        }
+        FakeLauncher launcher;
+        LauncherView::setCurrent(&launcher);
+        enviarEmail();
+        EXPECT_EQ(ret(), QByteArray("ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"));
+        EXPECT_FALSE(launcher.blinking);
+        EXPECT_TRUE(launcher.status.isEmpty());
+        EXPECT_TRUE(threadEmail.isNull());
+        LauncherView::setCurrent(nullptr);
+    }
+}
+
+// A send that cannot start (here: no launcher for the thread to close) is reported with
+// the job's own prefix once the file has been consumed and the waiting line written.
+TEST_F(EmailJob, SendThatCannotStartIsReported) {
+    writeIni("[EMAIL]\nemailTo=ana@cliente.test\n");
     enviarEmail();
-    EXPECT_EQ(ret(), QByteArray("ERRO: ARQUIVO INI NAO ENCONTRADO.\r\n"));
-    EXPECT_FALSE(launcher.blinking);
-    EXPECT_TRUE(launcher.status.isEmpty());
+    EXPECT_FALSE(iniExists());
+    EXPECT_TRUE(ret().startsWith("ERRO: MENSAGEM -  ")) << ret().toStdString();
+    EXPECT_GT(ret().size(), qsizetype(sizeof("ERRO: MENSAGEM -  \r\n") - 1));
     EXPECT_TRUE(threadEmail.isNull());
 }
 
