@@ -71,3 +71,20 @@ TEST(AddressLabels, AMissingLayoutIsReportedAndTheInputStays) {
     EXPECT_TRUE(run.workFileExists(input));
     EXPECT_FALSE(run.workFileExists(output));
 }
+
+TEST(AddressLabels, LongValuesStayInsideTheirOwnLabel) {
+    DocumentRun run;
+    run.writeIni(input, u"[DOC1]\nnome="_s + repeatedWords(u"Longname"_s, 100) + u"\nendereco="_s +
+                            repeatedWords(u"Logradouro"_s, 60) +
+                            u"\ncidade=Cidade Final - SP - 12345-000\n"
+                            u"[DOC2]\nnome=Vizinha\nendereco=Rua B\ncidade=Outra\n"_s);
+    ASSERT_TRUE(run.runMode(u"ENDERECO"_s));
+    const QString pdf = run.workFile(output);
+    // A street that wraps still leaves the city line on the label.
+    const QString first = pdfTextIn(pdf, 0, QRectF(2.45, 21.5, 66.7, 25.4));
+    EXPECT_TRUE(first.contains(u"Cidade Final - SP - 12345-000"_s)) << first.toStdString();
+    const QString second = pdfTextIn(pdf, 0, QRectF(2.45 + 66.7 + 2.5, 21.5, 66.7, 25.4));
+    EXPECT_TRUE(second.contains(u"Vizinha"_s)) << second.toStdString();
+    EXPECT_FALSE(second.contains(u"Longname"_s)) << second.toStdString();
+    EXPECT_FALSE(second.contains(u"Logradouro"_s));
+}

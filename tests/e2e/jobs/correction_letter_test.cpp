@@ -85,6 +85,43 @@ TEST(CorrectionLetter, NamesAreRaisedOnlyInTheirLettersAToZ) {
     EXPECT_TRUE(text.contains(u"texto em minúsculas"_s));
 }
 
+TEST(CorrectionLetter, LongValuesStayInTheirBoxesAndTheLongestCorrectionIsWhole) {
+    DocumentRun run;
+    QString correction;
+    for (int n = 1; n <= 4; ++n) {
+        correction += repeatedWords(u"Corrigido"_s, 500) + u'|';
+    }
+    correction += u"FIM"_s;
+    run.writeIni(input, u"[DESTINATARIO]\nnome_destinatario="_s +
+                            repeatedWords(u"Longname"_s, 100) +
+                            u"\ncnpj_destinatario=98.765.432/0001-10\nendereco_destinatario="_s +
+                            repeatedWords(u"Logradouro"_s, 100) + u"\nbairro_destinatario="_s +
+                            repeatedWords(u"Vilarejo"_s, 50) + u"\ncidade_destinatario="_s +
+                            repeatedWords(u"Cidadela"_s, 50) +
+                            u"\ncep_destinatario=13035-250\n[NFE]\nchave_nfe=666\n"
+                            u"[CCE]\ndesc_correcao="_s +
+                            correction + u'\n');
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    const QString pdf = run.workFile(pdfOf(u"666"_s));
+    EXPECT_TRUE(readPdf(pdf).text.contains(u"FIM"_s));
+    // Each box of the recipient block (millimetres on the page) and the value of its left
+    // neighbour that must not reach into it.
+    const struct {
+        QRectF area;
+        QString intruder;
+    } boxes[] = {
+        {QRectF(110, 122, 44, 12), u"LONGNAME"_s},  // CNPJ / CPF
+        {QRectF(94, 135, 40, 12), u"Logradouro"_s}, // BAIRRO
+        {QRectF(136, 135, 32, 12), u"Vilarejo"_s},  // MUNICÍPIO / UF
+        {QRectF(170, 135, 28, 12), u"Cidadela"_s},  // CEP
+    };
+    for (const auto& box : boxes) {
+        const QString inside = pdfTextIn(pdf, 0, box.area);
+        EXPECT_FALSE(inside.isEmpty());
+        EXPECT_FALSE(inside.contains(box.intruder)) << inside.toStdString();
+    }
+}
+
 TEST(CorrectionLetter, AnEmptyKeyGivesAFileNamedOnlyBySuffix) {
     DocumentRun run;
     run.writeIni(input, letter(QString()));

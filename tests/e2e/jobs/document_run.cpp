@@ -97,6 +97,14 @@ QString pdfTextIn(const QString& path, int pageIndex, const QRectF& areaMm) {
     return document->page(pageIndex)->text(area);
 }
 
+QString repeatedWords(const QString& word, int length) {
+    QString text;
+    while (text.size() < length) {
+        text += word + u' ';
+    }
+    return text.left(length);
+}
+
 bool onConsecutiveLines(const QString& text, const QString& first, const QString& second) {
     const QRegularExpression pattern(QRegularExpression::escape(first) + u"[ \\t]*\\n[ \\t]*"_s +
                                      QRegularExpression::escape(second));

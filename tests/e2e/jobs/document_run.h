@@ -42,5 +42,9 @@ PdfFacts readPdf(const QString& path);
 // `pageIndex` (0-based); empty when the file or page cannot be read.
 QString pdfTextIn(const QString& path, int pageIndex, const QRectF& areaMm);
 
+// `word` repeated, blank-separated, cut to exactly `length` characters: a value as long as
+// its field.
+QString repeatedWords(const QString& word, int length);
+
 // True when `second` starts the line after the one that ends with `first` (blanks aside).
 bool onConsecutiveLines(const QString& text, const QString& first, const QString& second);

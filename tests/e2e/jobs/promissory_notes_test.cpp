@@ -84,6 +84,30 @@ TEST(PromissoryNotes, ValuesLongerThanTheirFieldsAreCut) {
     EXPECT_FALSE(text.contains(u"ABCDEFGHIJKLMNOPQRSTU"_s));
 }
 
+TEST(PromissoryNotes, ValuesAtTheirFullWidthKeepTheWordingWholeAndApart) {
+    DocumentRun run;
+    run.writeIni(input, u"[DOC1]\nnumero=NP-1\nvalor=1.234.567,89\ndia="_s +
+                            repeatedWords(u"vinte"_s, 25) + u"\nmes=setembro\nano="_s +
+                            repeatedWords(u"dois"_s, 25) + u"\nrecebedor="_s +
+                            repeatedWords(u"Recebedora"_s, 100) +
+                            u"\ndoc_recebedor=12.345.678/0001-90\nvalor_extenso="_s +
+                            repeatedWords(u"milhares"_s, 200) + u"\nemitente="_s +
+                            repeatedWords(u"Sobrenome"_s, 100) +
+                            u"\ndoc_emitente=12.345.678/0001-90\nendereco_emitente="_s +
+                            repeatedWords(u"Avenida"_s, 190) + u"Final99\n"_s);
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    const QString pdf = run.workFile(output);
+    // The first note, right of its stub.
+    const QString text = pdfTextIn(pdf, 0, QRectF(24, 10, 176, 88)).simplified();
+    EXPECT_TRUE(text.contains(u"(R$ 1.234.567,89) em moeda corrente deste país."_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Final99"_s)); // the address's last word
+    // The issuer's document, right of the name on the first note: the name stays out of it.
+    const QString document = pdfTextIn(pdf, 0, QRectF(150, 62, 47, 11));
+    EXPECT_TRUE(document.contains(u"12.345.678/0001-90"_s)) << document.toStdString();
+    EXPECT_FALSE(document.contains(u"Sobrenome"_s)) << document.toStdString();
+}
+
 TEST(PromissoryNotes, LogosOfEveryKindNeverStopTheNotes) {
     struct Case {
         const char* name;
