@@ -157,12 +157,15 @@ TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
         connect(ppFORM, &QObject::destroyed, this, [this] { deixarFormulario(); });
     }
     // When the program ends after the end step (the launcher's close ends it), the thread
-    // has only its last instructions left: let them finish before the program goes.
+    // has only its last instructions left: let them finish before the program goes, and
+    // free the object then, since the event loop that would have run the deleteLater of
+    // `finished` is gone (the application still deletes objects marked now).
     // Before the end step nothing may wait here, since the thread needs this thread.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         connect(application, &QCoreApplication::aboutToQuit, this, [this] {
             if (endStepDone_) {
                 wait();
+                deleteLater();
             }
         });
     }

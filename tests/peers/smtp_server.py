@@ -52,6 +52,8 @@ def parse_arguments():
                         help="wait this many ms before each line of the EHLO reply")
     parser.add_argument("--silent", action="store_true",
                         help="greet, then never answer")
+    parser.add_argument("--stall-tls", action="store_true",
+                        help="offer STARTTLS, accept it, then never answer (a stalled handshake)")
     return parser.parse_args()
 
 
@@ -177,6 +179,32 @@ class SilentProtocol(asyncio.Protocol):
         pass
 
 
+class StalledTlsProtocol(asyncio.Protocol):
+    """Greets, offers STARTTLS, accepts it and then never takes part in the handshake."""
+
+    def connection_made(self, transport):
+        self.transport = transport
+        self.buffer = b""
+        self.stalled = False
+        transport.write(b"220 peer.test ESMTP\r\n")
+
+    def data_received(self, data):
+        if self.stalled:
+            return
+        self.buffer += data
+        while b"\r\n" in self.buffer:
+            line, self.buffer = self.buffer.split(b"\r\n", 1)
+            verb = line.split(b" ", 1)[0].upper()
+            if verb == b"EHLO":
+                self.transport.write(b"250-peer.test\r\n250 STARTTLS\r\n")
+            elif verb == b"STARTTLS":
+                self.transport.write(b"220 2.0.0 Ready to start TLS\r\n")
+                self.stalled = True
+                return
+            else:
+                self.transport.write(b"502 5.5.1 Not implemented\r\n")
+
+
 def main():
     warnings.simplefilter("ignore")  # AUTH without TLS is what the tests want
     options = parse_arguments()
@@ -198,6 +226,8 @@ def main():
     def factory():
         if options.silent:
             return SilentProtocol()
+        if options.stall_tls:
+            return StalledTlsProtocol()
         return PeerSMTP(handler, options, users,
                         hostname="peer.test",
                         data_size_limit=options.size or None,

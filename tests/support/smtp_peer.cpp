@@ -72,6 +72,9 @@ bool SmtpPeer::start() {
     if (options_.silentAfterGreeting) {
         arguments << u"--silent"_s;
     }
+    if (options_.stallTlsHandshake) {
+        arguments << u"--stall-tls"_s;
+    }
 
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON));

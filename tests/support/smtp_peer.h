@@ -46,6 +46,9 @@ struct SmtpPeerOptions {
     int ehloLineDelayMs = 0;
     // Send the 220 greeting, then read and never answer.
     bool silentAfterGreeting = false;
+    // Greet, offer STARTTLS (nothing else), answer STARTTLS with 220 and then never take
+    // part in the TLS handshake. To a client on TLS from the start it is a plain greeting.
+    bool stallTlsHandshake = false;
 };
 
 // One message as the peer received it.

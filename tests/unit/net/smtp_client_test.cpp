@@ -413,6 +413,46 @@ TEST(SmtpClient, SilentServerTimesOutAfterOneLineWait) {
     std::printf("silent server: login gave up after %lld ms\n", static_cast<long long>(elapsed));
 }
 
+// A TLS handshake that never completes is given up after the time-out, on TLS from the
+// start (a listener that never answers) and after STARTTLS alike.
+TEST(SmtpClient, StalledTlsHandshakeTimesOut) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "no TLS library";
+    }
+    QTcpServer mute; // connections wait in its backlog, never read
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+    SmtpPeer stalled({.stallTlsHandshake = true});
+    ASSERT_TRUE(stalled.start()) << stalled.errorText().toStdString();
+
+    struct Case {
+        const char* name;
+        quint16 port;
+        bool tlsFromStart;
+        int lastCode; // the last reply read before the handshake
+    };
+    const Case cases[] = {
+        {"TLS from the start", mute.serverPort(), true, 0},
+        {"STARTTLS", stalled.port(), false, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpClient client;
+        client.setHost(u"127.0.0.1"_s);
+        client.setPort(c.port);
+        client.setTlsFromStart(c.tlsFromStart);
+        client.setStartTls(true);
+        client.setTimeout(1000);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(client.login());
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_EQ(client.resultCode(), c.lastCode);
+        EXPECT_FALSE(client.localError().isEmpty());
+        EXPECT_FALSE(client.isConnected());
+    }
+}
+
 // The time-out is per line: a reply whose lines come slowly, each within the time-out,
 // is read whole even when the reply as a whole takes longer.
 TEST(SmtpClient, TimeOutCountsPerLine) {

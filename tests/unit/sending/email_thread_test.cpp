@@ -7,12 +7,15 @@
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -23,12 +26,17 @@ const QString sender = u"loja@vendas.test"_s;
 const QString password = u"s3nh4"_s;
 const QString okLine = u"OK: Email enviado com sucesso.\r\n"_s;
 
-// The form a send reports to: it only records that it was closed.
+// The form a send reports to: it only records that it was closed, and whether that
+// happened on the main thread (the only one that may touch a window).
 class FakeForm : public QObject {
     Q_OBJECT
 public:
-    int closes = 0;
+    std::atomic<int> closes = 0;
+    std::atomic<int> closesOffMainThread = 0;
     Q_INVOKABLE bool close() {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ++closesOffMainThread;
+        }
         ++closes;
         return true;
     }
@@ -91,6 +99,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 5000))
             << "the thread did not free itself";
         outcome.closedOnce = form.closes == 1;
+        EXPECT_EQ(form.closesOffMainThread.load(), 0) << "the end step ran off the main thread";
         outcome.ret = ret();
         return outcome;
     }
@@ -300,6 +309,12 @@ TEST_F(EmailThread, RefusedStepsReportTheServersReply) {
     Send refusedBlindCopy;
     refusedBlindCopy.bcc = u"ninguem@cliente.test"_s;
     const QList<Case> cases = {
+        // A refused AUTH does not fail the login (no further attempt, no "Login:"): the
+        // server's refusal shows at MAIL FROM.
+        {{.authMechanisms = {u"PLAIN"_s}, .users = {sender + u":outra"_s}},
+         {},
+         u"ERRO: SMTP ERROR: MailFrom:Permanent Failure-Other or undefined security status\r\n"
+         "530 5.7.0 Authentication required\r\n\r\n"_s},
         {{.refuseData = true},
          {},
          u"ERRO: SMTP ERROR: MailData:Permanent Failure-Other or undefined media error\r\n"
