@@ -13,8 +13,7 @@ namespace text_file {
 void writeLines(const QString& path, const QStringList& lines, Mode mode) {
     QFile file(path);
     const QIODevice::OpenMode openMode =
-        QIODevice::WriteOnly |
-        (mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate);
+        QIODevice::WriteOnly | (mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate);
     if (!file.open(openMode)) {
         throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, file.errorString()));
     }

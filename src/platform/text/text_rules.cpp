@@ -34,8 +34,7 @@ bool isBlank(const QString& value) {
 }
 
 QString fileExtension(const QString& path) {
-    const qsizetype nameStart =
-        std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype nameStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
     const qsizetype dot = path.lastIndexOf(u'.');
     return dot >= nameStart ? path.mid(dot) : QString();
 }
