@@ -8,6 +8,7 @@
 #include "launcher/report_run.h"
 #include "launcher/text_routines.h"
 #include "platform/ini/ini_file.h"
+#include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
 #include "platform/text/text_rules.h"
 

@@ -5,11 +5,11 @@
 #include "launcher/status_files.h"
 #include "launcher/text_routines.h"
 #include "platform/ini/ini_file.h"
+#include "platform/system/application_end.h"
 #include "platform/system/error.h"
 #include "platform/text/text_rules.h"
 #include "sending/email_thread.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,11 +21,6 @@ QPointer<TEmail> threadEmail;
 namespace {
 
 const QString arquivoIni = u"dados/email.ini"_s;
-
-void encerrarAplicacao() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-}
 
 // Deletes the settings file when the reader is left, however it is left.
 class ApagarAoSair {
@@ -78,7 +73,7 @@ void enviarEmail() {
     // A folder of that name is no settings file.
     if (!QFileInfo(arquivoIni).isFile()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
-        encerrarAplicacao();
+        askApplicationToEnd();
         return;
     }
     lerConfigEmail(true);
@@ -104,6 +99,6 @@ void enviarEmail() {
         threadEmail->Resume();
     } catch (const std::exception& error) {
         gravarRetorno(u"ERRO: MENSAGEM -  "_s + messageOf(error));
-        encerrarAplicacao();
+        askApplicationToEnd();
     }
 }

@@ -1,15 +1,8 @@
 #include "launcher/job_failure.h"
 
+#include "platform/system/application_end.h"
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-
-void askApplicationToEnd() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
-}
 
 void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work) noexcept {
     try {

@@ -3,10 +3,6 @@
 #include <QString>
 #include <functional>
 
-// Asks the application to end: the rest of the current event handler still runs, then the
-// message loop stops.
-void askApplicationToEnd();
-
 // Runs a document job's work under its failure handler: any exception that leaves `work`
 // is shown in one modal message box as `prefix` followed directly by the error's message,
 // and the application is then asked to end. Nothing is undone. Never throws.

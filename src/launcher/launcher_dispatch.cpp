@@ -5,8 +5,8 @@
 #include "launcher/globals.h"
 #include "launcher/mode_word.h"
 #include "launcher/status_files.h"
+#include "platform/system/application_end.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -16,10 +16,7 @@ DispatchWork::DispatchWork()
       gerarCartaCorrecao(::gerarCartaCorrecao), gerarPromissorias(::gerarPromissorias),
       gerarOrcamento(::gerarOrcamento), enviarEmail(::enviarEmail), gerarPromocao(::gerarPromocao),
       gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), converterRelatorio([] {}),
-      encerrar([] {
-          QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                    Qt::QueuedConnection);
-      }) {}
+      encerrar(askApplicationToEnd) {}
 
 LauncherDispatch::LauncherDispatch(QStringList arguments, DispatchWindow& window, DispatchWork work)
     : arguments_(std::move(arguments)), window_(window), work_(std::move(work)) {}

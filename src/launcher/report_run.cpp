@@ -1,9 +1,9 @@
 #include "launcher/report_run.h"
 
-#include "launcher/job_failure.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_project.h"
+#include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
 #include "platform/text/text_rules.h"
 
