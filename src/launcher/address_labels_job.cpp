@@ -23,11 +23,7 @@ void lerEnderecos() {
     const IniFile ini(text::localPath(inputFile));
     Dataset& labels = dtm_relato->cds_endereco;
     labels.empty();
-    for (int number = 1;; ++number) {
-        const QString section = u"DOC"_s + QString::number(number);
-        if (!ini.sectionExists(section)) {
-            break;
-        }
+    for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         labels.append();
         labels.setField(u"nome"_s, ini.readString(section, u"nome"_s));
         const QString street = ini.readString(section, u"endereco"_s);

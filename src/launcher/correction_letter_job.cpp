@@ -10,6 +10,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
+#include "platform/system/remove_file_on_exit.h"
 #include "platform/text/text_rules.h"
 
 #include <QFile>
@@ -82,20 +83,6 @@ QString parameterValue(const LetterValue& value) {
     return held;
 }
 
-// Deletes the converted logo however the job leaves the render stretch.
-class ConvertedLogoCleanup {
-public:
-    ConvertedLogoCleanup() = default;
-    ~ConvertedLogoCleanup() {
-        const QString path = text::localPath(QString::fromUtf16(logo_block::convertedLogo));
-        if (QFileInfo::exists(path)) {
-            QFile::remove(path);
-        }
-    }
-    ConvertedLogoCleanup(const ConvertedLogoCleanup&) = delete;
-    ConvertedLogoCleanup& operator=(const ConvertedLogoCleanup&) = delete;
-};
-
 } // namespace
 
 void lerCartaCorrecao() {
@@ -125,7 +112,9 @@ void gerarCartaCorrecao() {
         logo_block::load(dtm_relato->cds_logo, logoEmpresa, logo_block::BmpMatch::ExactCase);
         project.close();
 
-        const ConvertedLogoCleanup cleanup;
+        // The converted logo goes however the job leaves the render.
+        const RemoveFileOnExit convertedLogo(
+            text::localPath(QString::fromUtf16(logo_block::convertedLogo)));
         // The key names the file as read, untrimmed: an empty key gives "-CC-e.pdf".
         const QString outputFile =
             u".\\nfe\\pdf\\"_s + parametrosDocumento.chave_nfe + u"-CC-e.pdf"_s;

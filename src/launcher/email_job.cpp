@@ -7,10 +7,10 @@
 #include "platform/ini/ini_file.h"
 #include "platform/system/application_end.h"
 #include "platform/system/error.h"
+#include "platform/system/remove_file_on_exit.h"
 #include "platform/text/text_rules.h"
 #include "sending/email_thread.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -22,32 +22,16 @@ namespace {
 
 const QString arquivoIni = u"dados/email.ini"_s;
 
-// Deletes the settings file when the reader is left, however it is left.
-class ApagarAoSair {
-public:
-    explicit ApagarAoSair(bool apagar) : apagar_(apagar) {}
-    ApagarAoSair(const ApagarAoSair&) = delete;
-    ApagarAoSair& operator=(const ApagarAoSair&) = delete;
-    ~ApagarAoSair() {
-        if (apagar_) {
-            QFile::remove(arquivoIni);
-        }
-    }
-
-private:
-    bool apagar_;
-};
-
 } // namespace
 
 void lerConfigEmail(bool apagarIni) {
-    const ApagarAoSair apagar(apagarIni);
+    // When asked, the settings file goes however the reading ends.
+    const RemoveFileOnExit apagar(apagarIni ? arquivoIni : QString());
     const IniFile ini(arquivoIni);
 
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
-    // ARQ1, ARQ2, ... up to the first number that has no section.
-    for (int n = 1; ini.sectionExists(u"ARQ"_s + QString::number(n)); ++n) {
-        const QString path = ini.readString(u"ARQ"_s + QString::number(n), u"nome_arq"_s);
+    for (const QString& section : ini.numberedSections(u"ARQ"_s)) {
+        const QString path = ini.readString(section, u"nome_arq"_s);
         if (text::isBlank(configEmail.nomeArquivo)) {
             configEmail.nomeArquivo = path;
         } else {
@@ -69,9 +53,12 @@ void lerConfigEmail(bool apagarIni) {
     configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
 }
 
+bool existeConfigEmail() {
+    return QFileInfo(arquivoIni).isFile();
+}
+
 void enviarEmail() {
-    // A folder of that name is no settings file.
-    if (!QFileInfo(arquivoIni).isFile()) {
+    if (!existeConfigEmail()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
         askApplicationToEnd();
         return;

@@ -36,5 +36,8 @@ extern QPointer<TEmail> threadEmail;
 // deletion works is not checked). A missing file reads as empty values.
 void lerConfigEmail(bool apagarIni);
 
+// True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).
+bool existeConfigEmail();
+
 // enviarEmail(), the job of mode "EMAIL", is declared with the other jobs in
 // launcher/document_jobs.h.

@@ -1,15 +1,15 @@
 #include "launcher/launcher_window.h"
 
 #include "launcher/report_conversion.h"
+#include "platform/system/blink.h"
 #include "platform/system/event_guard.h"
+#include "platform/system/window_placement.h"
 #include "sending/email_thread.h"
 
 #include "ui_launcher.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -38,10 +38,7 @@ Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     statusFont.setBold(true);
     statusFont.setPixelSize(15);
     ui_->lbl_aguarde->setFont(statusFont);
-    // Blinking must not make the message panel collapse.
-    QSizePolicy keepSpace = ui_->lbl_aguarde->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true);
-    ui_->lbl_aguarde->setSizePolicy(keepSpace);
+    keepSpaceWhenHidden(*ui_->lbl_aguarde);
 
     ui_->sbtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ui_->sbtnClose, &QToolButton::clicked, this, [this] { sbtnCloseClick(); });
@@ -98,7 +95,7 @@ void Tfrm_relato::showEvent(QShowEvent* event) {
     // mode's work twice.
     dispatched_ = true;
     guardEvent([this] { dispatch_.run(); });
-    centreOnScreen();
+    centreOnScreen(*this);
 }
 
 void Tfrm_relato::closeEvent(QCloseEvent* event) {
@@ -127,16 +124,5 @@ void Tfrm_relato::sbtnCloseClick() {
 }
 
 void Tfrm_relato::tmr_piscaTimer() {
-    guardEvent([this] {
-        ui_->lbl_aguarde->setVisible(ui_->lbl_aguarde->isHidden());
-        QCoreApplication::processEvents();
-    });
-}
-
-void Tfrm_relato::centreOnScreen() {
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    guardEvent([this] { blinkOnce(*ui_->lbl_aguarde); });
 }

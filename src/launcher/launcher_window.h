@@ -41,7 +41,6 @@ protected:
 private:
     void sbtnCloseClick();
     void tmr_piscaTimer();
-    void centreOnScreen();
 
     std::unique_ptr<Ui::Tfrm_relato> ui_;
     QTimer* tmr_pisca_;

@@ -51,11 +51,7 @@ void lerPromissorias() {
     const IniFile ini(text::localPath(inputFile));
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
-    for (int number = 1;; ++number) {
-        const QString section = u"DOC"_s + QString::number(number);
-        if (!ini.sectionExists(section)) {
-            break;
-        }
+    for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         notes.append();
         for (const auto& [key, field] : keyFields) {
             notes.setField(field, ini.readString(section, key));

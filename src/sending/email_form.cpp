@@ -2,18 +2,17 @@
 
 #include "launcher/email_job.h"
 #include "launcher/text_routines.h"
+#include "platform/system/blink.h"
 #include "platform/system/error.h"
 #include "platform/system/event_guard.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/window_placement.h"
 #include "sending/email_thread.h"
 
 #include "ui_email_form.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -33,10 +32,7 @@ TfrmEmail::TfrmEmail(QWidget* owner)
 TfrmEmail::~TfrmEmail() = default;
 
 void TfrmEmail::FormCreate() {
-    // Blinking must not make the button's row move.
-    QSizePolicy keepSpace = ui_->lblAguarde->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true);
-    ui_->lblAguarde->setSizePolicy(keepSpace);
+    keepSpaceWhenHidden(*ui_->lblAguarde);
     ui_->lblAguarde->hide();
 }
 
@@ -44,16 +40,12 @@ void TfrmEmail::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         guardEvent([this] { FormShow(); });
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = geometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(*this);
     }
 }
 
 void TfrmEmail::FormShow() {
-    if (QFileInfo(u"dados/email.ini"_s).isFile()) {
+    if (existeConfigEmail()) {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);
@@ -89,8 +81,7 @@ void TfrmEmail::btnEnviarClick() {
 }
 
 void TfrmEmail::emailPiscaTimer() {
-    ui_->lblAguarde->setVisible(ui_->lblAguarde->isHidden());
-    QCoreApplication::processEvents();
+    blinkOnce(*ui_->lblAguarde);
 }
 
 void TfrmEmail::closeEvent(QCloseEvent* event) {

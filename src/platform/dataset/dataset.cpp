@@ -5,6 +5,7 @@
 #include "platform/text/windows1252.h"
 
 #include <QFile>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ Dataset& Dataset::addTextField(const QString& name, int width) {
         throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
     }
     fields_.push_back({name, FieldKind::Text, width});
+    fieldKeys_.push_back(text::upperAscii(name));
     return *this;
 }
 
@@ -35,17 +37,13 @@ Dataset& Dataset::addBlobField(const QString& name) {
         throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
     }
     fields_.push_back({name, FieldKind::Blob, 0});
+    fieldKeys_.push_back(text::upperAscii(name));
     return *this;
 }
 
 int Dataset::fieldIndex(const QString& name) const {
-    const QString wanted = text::upperAscii(name);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (text::upperAscii(fields_[i].name) == wanted) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const auto found = std::find(fieldKeys_.begin(), fieldKeys_.end(), text::upperAscii(name));
+    return found == fieldKeys_.end() ? -1 : static_cast<int>(found - fieldKeys_.begin());
 }
 
 int Dataset::requireField(const QString& name) const {

@@ -86,6 +86,7 @@ private:
 
     QString name_;
     std::vector<Field> fields_;
+    std::vector<QString> fieldKeys_; // the field names in ASCII capitals, for lookups
     std::vector<Record> records_;
     Record pendingRecord_;
     bool pending_ = false;

@@ -123,3 +123,11 @@ bool IniFile::sectionExists(const QString& section) const {
     const Section* s = findSection(section);
     return s != nullptr && !s->entries.isEmpty();
 }
+
+QStringList IniFile::numberedSections(const QString& prefix) const {
+    QStringList sections;
+    for (int number = 1; sectionExists(prefix + QString::number(number)); ++number) {
+        sections.append(prefix + QString::number(number));
+    }
+    return sections;
+}

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A profile (INI) file read with the Windows profile rules that the calling program's
 // files are written for:
@@ -26,6 +27,9 @@ public:
     // The value as a decimal or "0x" hexadecimal integer; the default when it is not one.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool sectionExists(const QString& section) const;
+    // The numbered sections `prefix`1, `prefix`2, ... up to the first that does not exist
+    // (numbered lists such as DOC1, DOC2 are read that way; a gap ends them).
+    QStringList numberedSections(const QString& prefix) const;
 
 private:
     struct Entry {

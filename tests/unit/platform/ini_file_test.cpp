@@ -106,6 +106,13 @@ TEST(IniFile, AMissingFileReadsAsEmpty) {
     EXPECT_FALSE(ini.sectionExists(u"A"_s));
 }
 
+TEST(IniFile, NumberedSectionsEndAtTheFirstMissingOrEmptyOne) {
+    TempFolder folder;
+    const IniFile ini(folder.write(u"n.ini"_s, "[doc1]\na=1\n[DOC2]\na=2\n[DOC3]\n[DOC4]\na=4\n"));
+    EXPECT_EQ(ini.numberedSections(u"DOC"_s), (QStringList{u"DOC1"_s, u"DOC2"_s}));
+    EXPECT_TRUE(ini.numberedSections(u"ARQ"_s).isEmpty());
+}
+
 TEST(IniFile, IntegersAreDecimalOrHexadecimalElseTheDefault) {
     TempFolder folder;
     const IniFile ini(folder.write(u"n.ini"_s, "[N]\nd= 42 \nneg=-7\nhex=0x1F\nbad=12abc\n"));
