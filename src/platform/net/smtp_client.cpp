@@ -168,11 +168,15 @@ void SmtpClient::close() {
     }
 }
 
-void SmtpClient::clearReply() {
+void SmtpClient::forgetReply() {
     resultCode_ = 0;
     fullResult_.clear();
     lastLine_.clear();
     enhancedCode_ = {};
+}
+
+void SmtpClient::clearReply() {
+    forgetReply();
     localError_.clear();
 }
 
@@ -385,10 +389,7 @@ bool SmtpClient::command(const QByteArray& line, int expected) {
 bool SmtpClient::sendLine(const QByteArray& line) {
     // The reply of the command before is no longer "the last reply", even when this line
     // never gets one.
-    resultCode_ = 0;
-    fullResult_.clear();
-    lastLine_.clear();
-    enhancedCode_ = {};
+    forgetReply();
     note("C: " + line);
     return writeAll(line + "\r\n");
 }
@@ -416,10 +417,7 @@ bool SmtpClient::writeAll(const QByteArray& bytes) {
 }
 
 bool SmtpClient::readReply() {
-    resultCode_ = 0;
-    fullResult_.clear();
-    lastLine_.clear();
-    enhancedCode_ = {};
+    forgetReply();
     if (!socket_) {
         fail(u"Not connected"_s);
         return false;

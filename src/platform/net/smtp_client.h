@@ -141,6 +141,9 @@ private:
     bool writeAll(const QByteArray& bytes);
     bool readReply();
     bool command(const QByteArray& line, int expected);
+    // The last reply's code, text and enhanced code are gone (a new command starts).
+    void forgetReply();
+    // forgetReply, and our own last error too.
     void clearReply();
     void fail(const QString& text);
     void note(const QByteArray& line);
