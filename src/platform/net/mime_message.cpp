@@ -1,8 +1,10 @@
 #include "platform/net/mime_message.h"
 
 #include "platform/system/error.h"
+#include "platform/text/text_rules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTimeZone>
@@ -37,8 +39,7 @@ QString singleLine(const QString& value) {
 
 // The name without the folder, whichever separator the path uses.
 QString baseName(const QString& path) {
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(slash + 1);
+    return QFileInfo(text::localPath(path)).fileName();
 }
 
 // Folds an address list after its commas: "To: a, b,\r\n c".
