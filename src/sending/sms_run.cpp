@@ -1,6 +1,6 @@
 #include "sending/sms_run.h"
 
-#include "launcher/status_files.h"
+#include "routines/status_files.h"
 #include "platform/dataset/dataset.h"
 #include "platform/ini/ini_file.h"
 #include "platform/modem/modem_driver.h"
