@@ -11,6 +11,10 @@ struct Case {
     QByteArray bytes;
 };
 
+void PrintTo(const Case& value, std::ostream* out) {
+    *out << '"' << QString::fromUtf16(value.text).toStdString() << '"';
+}
+
 class GsmAlphabet : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GsmAlphabet, EncodesOneBytePerCharacter) {
