@@ -20,9 +20,10 @@ SmsProcess::~SmsProcess() {
 }
 
 void SmsProcess::iniciarProcesso() {
-    if (vfTHread) {
+    if (started_) {
         return;
     }
+    started_ = true;
     log_.clearLog();
     // A status file left from an earlier run: the calling program has not read it yet.
     if (QFile::exists(folders::executable() + u"RETSMS.TXT"_s)) {

@@ -68,6 +68,7 @@ private:
     std::function<void()> encerrar_;
     SmsRun run_;
     std::unique_ptr<QThread> vfTHread;
+    bool started_ = false;
 
     std::mutex mutex_;
     std::condition_variable handedOver_;
