@@ -1,11 +1,11 @@
 #include "sending/sms_run.h"
 
-#include "routines/status_files.h"
 #include "platform/dataset/dataset.h"
 #include "platform/ini/ini_file.h"
 #include "platform/modem/modem_driver.h"
 #include "platform/system/error.h"
 #include "platform/text/text_rules.h"
+#include "routines/status_files.h"
 
 using namespace Qt::StringLiterals;
 

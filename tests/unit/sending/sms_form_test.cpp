@@ -1,12 +1,12 @@
 // The SMS form: its design, the log it shows during a run, and a close while the run is
 // busy. Set VUZUVEVA_SCREENSHOTS to a folder to keep a picture of the form after a run.
 #include "documents/data_module.h"
-#include "platform/system/folders.h"
 #include "platform/text/windows1252.h"
 #include "qstring_printer.h"
 #include "sending/sms_form.h"
 #include "support/modem_peer.h"
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
+#include "support/widget_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,38 +21,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T> T* part(const QWidget& window, const QString& name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
 class SmsForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
     void startModem(ModemPeerOptions options) {
         ASSERT_TRUE(peer_.emplace(std::move(options)).start());
-        work_.write(u"dados/sms.ini"_s,
-                    windows1252::encode(u"[PARAMETROS]\r\nporta="_s + peer_->portPath() +
-                                        u"\r\nmodelo=1\r\nvelocidade=9600\r\n"
-                                        u"[SMS1]\r\ntelefone=11987654321\r\nmensagem=Oi\r\n"
-                                        u"[SMS2]\r\ntelefone=11912345678\r\nmensagem=Ola\r\n"_s));
+        folders_.work().write(
+            u"dados/sms.ini"_s,
+            windows1252::encode(u"[PARAMETROS]\r\nporta="_s + peer_->portPath() +
+                                u"\r\nmodelo=1\r\nvelocidade=9600\r\n"
+                                u"[SMS1]\r\ntelefone=11987654321\r\nmensagem=Oi\r\n"
+                                u"[SMS2]\r\ntelefone=11912345678\r\nmensagem=Ola\r\n"_s));
     }
     QString log(const QWidget& window) const {
         return part<QPlainTextEdit>(window, u"mmoLogSms"_s)->toPlainText();
     }
 
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
     Tdtm_relato module_;
     std::optional<ModemPeer> peer_;
 };
@@ -100,7 +84,7 @@ TEST_F(SmsForm, ClosingDuringARunStopsTheWorkerFirst) {
     // next message was never started.
     EXPECT_EQ(log(*window).split(u'\n').last(), u"Mensagem 1"_s);
     window.reset();
-    EXPECT_FALSE(QFile::exists(bin_.file(u"RETSMS.TXT"_s)));
+    EXPECT_FALSE(QFile::exists(folders_.bin().file(u"RETSMS.TXT"_s)));
     EXPECT_EQ(peer_->commands().count(u"AT+CMGS=\"11912345678\""_s), 0);
 }
 

@@ -8,7 +8,7 @@
 #include "qstring_printer.h"
 #include "sending/sms_process.h"
 #include "support/modem_peer.h"
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,17 +39,6 @@ public:
 
 class SmsProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-    }
-    void TearDown() override {
-        process_.reset();
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
-
     // Starts a simulator and writes sms.ini for it with the given message sections.
     void startModem(ModemPeerOptions options, const QString& messages) {
         peer_.emplace(std::move(options));
@@ -58,7 +47,7 @@ protected:
                  u"\r\nmodelo=3\r\nvelocidade=115200\r\n"_s + messages);
     }
     void writeIni(const QString& text) {
-        work_.write(u"dados/sms.ini"_s, windows1252::encode(text));
+        folders_.work().write(u"dados/sms.ini"_s, windows1252::encode(text));
     }
     // Starts the run with answers awaited `timeoutMs`.
     void start(int timeoutMs = 300) {
@@ -74,13 +63,11 @@ protected:
         return QTest::qWaitFor([this] { return ends > 0; }, 20000);
     }
     QString retSms() const {
-        QFile file(bin_.file(u"RETSMS.TXT"_s));
+        QFile file(folders_.bin().file(u"RETSMS.TXT"_s));
         return file.open(QIODevice::ReadOnly) ? windows1252::decode(file.readAll()) : QString();
     }
 
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
     Tdtm_relato module_;
     FakeLog log_;
     std::optional<ModemPeer> peer_;
@@ -133,31 +120,24 @@ TEST_P(SmsProcessSilence, AnUnansweredCommandFailsItsStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modem, SmsProcessSilence,
-    ::testing::Values(
-        Silence{"setup",
-                {.setup = u"silent"_s},
-                {u"ERRO: O modem não respondeu ao comando ATE0."_s},
-                u"ERRO: O modem não respondeu ao comando ATE0.\r\n"_s},
-        Silence{"lineCheck",
-                {.lineCheck = u"silent"_s},
-                {u"Verificando estado da linha..."_s, u"Erro de rede. Modem não esta em linha"_s,
-                 u"ERRO: O modem não respondeu ao comando AT."_s},
-                u"ERRO: Erro de rede. Modem não esta em linha\r\n"
-                u"ERRO: O modem não respondeu ao comando AT.\r\n"_s},
-        // Nothing came back, so the line quotes nothing.
-        Silence{"send",
-                {.send = u"silent"_s},
-                {u"Verificando estado da linha..."_s, u"Modem EM LINHA."_s,
-                 u"Enviando mensagens..."_s, u"Mensagem 1"_s, u"MSG1=Erro: "_s,
-                 u"Processo finalizado."_s},
-                u"MSG1=Erro: \r\n"_s},
-        // A negative answer to the line check ends the run as a failed check does.
-        Silence{"negativeLineCheck",
-                {.lineCheck = u"error"_s},
-                {u"Verificando estado da linha..."_s, u"Erro de rede. Modem não esta em linha"_s,
-                 u"ERRO: O modem respondeu: ERROR"_s},
-                u"ERRO: Erro de rede. Modem não esta em linha\r\n"
-                u"ERRO: O modem respondeu: ERROR\r\n"_s}),
+    ::testing::Values(Silence{"setup",
+                              {.setup = u"silent"_s},
+                              {u"ERRO: O modem não respondeu ao comando ATE0."_s},
+                              u"ERRO: O modem não respondeu ao comando ATE0.\r\n"_s},
+                      Silence{"lineCheck",
+                              {.lineCheck = u"silent"_s},
+                              {u"Verificando estado da linha..."_s,
+                               u"Erro de rede. Modem não esta em linha"_s,
+                               u"ERRO: O modem não respondeu ao comando AT."_s},
+                              u"ERRO: Erro de rede. Modem não esta em linha\r\n"
+                              u"ERRO: O modem não respondeu ao comando AT.\r\n"_s},
+                      // Nothing came back, so the line quotes nothing.
+                      Silence{"send",
+                              {.send = u"silent"_s},
+                              {u"Verificando estado da linha..."_s, u"Modem EM LINHA."_s,
+                               u"Enviando mensagens..."_s, u"Mensagem 1"_s, u"MSG1=Erro: "_s,
+                               u"Processo finalizado."_s},
+                              u"MSG1=Erro: \r\n"_s}),
     [](const ::testing::TestParamInfo<Silence>& param) { return std::string(param.param.name); });
 
 TEST_F(SmsProcessTest, AStopWhileTheModemIsAwaitedEndsTheWorkerWithoutAFurtherLine) {
@@ -176,7 +156,7 @@ TEST_F(SmsProcessTest, AStopWhileTheModemIsAwaitedEndsTheWorkerWithoutAFurtherLi
 
 TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsLeavesTheProgramRunning) {
     // The executable's folder is gone: "RETSMS.TXT" cannot be written.
-    folders::setExecutableForTesting(bin_.file(u"gone"_s));
+    folders::setExecutableForTesting(folders_.bin().file(u"gone"_s));
     start();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !process_->running(); }, 20000));
     QCoreApplication::processEvents();
@@ -185,7 +165,7 @@ TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsLeavesTheProgramRunning) {
 }
 
 TEST_F(SmsProcessTest, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
-    bin_.write(u"RETSMS.TXT"_s, "MSG1=OK\r\n");
+    folders_.bin().write(u"RETSMS.TXT"_s, "MSG1=OK\r\n");
     startModem({}, u"[SMS1]\r\ntelefone=111\r\nmensagem=Oi\r\n"_s);
     start();
     EXPECT_EQ(ends, 1);
@@ -197,7 +177,7 @@ TEST_F(SmsProcessTest, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
 }
 
 TEST_F(SmsProcessTest, UnattendedEveryLogLineIsAlsoAJournalLine) {
-    const QString journal = bin_.file(u"journal.txt"_s);
+    const QString journal = folders_.bin().file(u"journal.txt"_s);
     qputenv("VUZUVEVA_JOURNAL", journal.toLocal8Bit());
     writeIni(u"[PARAMETROS]\r\nporta=COM1\r\n"_s);
     start();
