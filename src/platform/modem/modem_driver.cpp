@@ -106,7 +106,7 @@ void ModemDriver::activate() {
     if (model_ == ModemModel::None) {
         throw Error(u"Modelo não definido"_s);
     }
-    port_device_.open(port_name::resolve(port_), baud_);
+    serial_.open(port_name::resolve(port_), baud_);
     try {
         // Every model takes these three; a model that needs more adds it here.
         for (const QByteArray& setup :
@@ -117,14 +117,14 @@ void ModemDriver::activate() {
             }
         }
     } catch (...) {
-        port_device_.close();
+        serial_.close();
         throw;
     }
     active_ = true;
 }
 
 void ModemDriver::deactivate() {
-    port_device_.close();
+    serial_.close();
     active_ = false;
 }
 
@@ -141,11 +141,11 @@ bool ModemDriver::isOnline() {
 
 ModemDriver::Reply ModemDriver::exchange(const QByteArray& bytes, const QByteArray& echo,
                                          bool promptAwaited, const QString& unanswered) {
-    port_device_.discardInput(); // unsolicited lines of earlier are no part of this answer
+    serial_.discardInput(); // unsolicited lines of earlier are no part of this answer
     const QDeadlineTimer deadline(answerTimeoutMs_);
     QByteArray buffer;
     try {
-        port_device_.write(bytes, deadline);
+        serial_.write(bytes, deadline);
         for (;;) {
             switch (judge(buffer, promptAwaited)) {
             case Verdict::Ok:
@@ -160,7 +160,7 @@ ModemDriver::Reply ModemDriver::exchange(const QByteArray& bytes, const QByteArr
             case Verdict::Incomplete:
                 break;
             }
-            const QByteArray more = port_device_.read(deadline);
+            const QByteArray more = serial_.read(deadline);
             if (more.isEmpty()) {
                 throw Error(unanswered);
             }
@@ -192,9 +192,9 @@ int ModemDriver::send(const QString& phone, const QString& text) {
     } catch (...) {
         // A prompt that comes late would take the next command as message text: an escape
         // cancels it (and means nothing to a modem that is not waiting for text).
-        if (!port_device_.interrupted()) {
+        if (!serial_.interrupted()) {
             try {
-                port_device_.write(QByteArray(1, escape), QDeadlineTimer(answerTimeoutMs_));
+                serial_.write(QByteArray(1, escape), QDeadlineTimer(answerTimeoutMs_));
             } catch (const std::exception&) {
                 // the port failing here changes nothing: the send has failed already
             }

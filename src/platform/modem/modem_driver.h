@@ -81,7 +81,7 @@ public:
     const QString& lastAnswer() const { return lastAnswer_; }
 
     // Any thread: makes a waiting exchange and every later one fail at once.
-    void interrupt() { port_device_.interrupt(); }
+    void interrupt() { serial_.interrupt(); }
 
     void deactivate();
 
@@ -101,6 +101,6 @@ private:
     int baud_ = 0;
     int answerTimeoutMs_ = defaultAnswerTimeoutMs;
     bool active_ = false;
-    SerialPort port_device_;
+    SerialPort serial_;
     QString lastAnswer_;
 };
