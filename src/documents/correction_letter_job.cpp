@@ -29,10 +29,10 @@ struct LetterValue {
     QString section;
     QString key;
     QString parameter;
-    QString ParametrosDocumento::*member;
+    QString DocumentParameters::*member;
 };
 
-using P = ParametrosDocumento;
+using P = DocumentParameters;
 
 // In the order the values are read and passed to the report.
 const LetterValue letterValues[] = {

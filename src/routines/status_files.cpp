@@ -20,7 +20,7 @@ void appendLineToFile(const QString& path, const QString& line) {
 
 namespace {
 
-QString caminhoArquivoMd5(const QString& fileName) {
+QString digestFilePath(const QString& fileName) {
     if (text::isBlank(fileName)) {
         return folders::executable() + u"matriz.txt"_s;
     }
@@ -32,5 +32,5 @@ QString caminhoArquivoMd5(const QString& fileName) {
 } // namespace
 
 void gravarArquivoMd5(const QString& text, const QString& fileName) {
-    text_file::writeLines(caminhoArquivoMd5(fileName), {text});
+    text_file::writeLines(digestFilePath(fileName), {text});
 }
