@@ -6,7 +6,6 @@
 #include "documents/job_failure.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
-#include "platform/text/text_rules.h"
 
 #include <QFileInfo>
 
@@ -14,13 +13,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u".\\dados\\endereco.ini"_s;
-const QString outputFile = u".\\dados\\endereco.pdf"_s;
+const QString inputFile = u"dados/endereco.ini"_s;
+const QString outputFile = u"dados/endereco.pdf"_s;
 
 } // namespace
 
 void lerEnderecos() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     Dataset& labels = dtm_relato->cds_endereco;
     labels.empty();
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
@@ -36,7 +35,7 @@ void lerEnderecos() {
 
 void gerarEnderecos() {
     runJobWithFailureMessage(u"Probelmas ao imprimir enderecos. "_s, [] {
-        if (QFileInfo(text::localPath(inputFile)).isFile()) {
+        if (QFileInfo(inputFile).isFile()) {
             lerEnderecos();
         } else {
             fillBlankRecord(dtm_relato->cds_endereco,

@@ -8,7 +8,6 @@
 #include "documents/logo_block.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
-#include "platform/text/text_rules.h"
 
 #include <QFileInfo>
 #include <utility>
@@ -17,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u".\\dados\\promissoria.ini"_s;
-const QString outputFile = u".\\dados\\promissoria.pdf"_s;
+const QString inputFile = u"dados/promissoria.ini"_s;
+const QString outputFile = u"dados/promissoria.pdf"_s;
 
 // Keys in the order they are read, and the fields they fill.
 const std::pair<QString, QString> keyFields[] = {
@@ -48,7 +47,7 @@ QStringList noteFields() {
 } // namespace
 
 void lerPromissorias() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
@@ -66,7 +65,7 @@ void lerPromissorias() {
 
 void gerarPromissorias() {
     runJobWithFailureMessage(u"Probelmas ao imprimir a promissória. "_s, [] {
-        if (QFileInfo(text::localPath(inputFile)).isFile()) {
+        if (QFileInfo(inputFile).isFile()) {
             lerPromissorias();
         } else {
             fillBlankRecord(dtm_relato->cds_promiss, noteFields());

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 QPointer<TEmail> threadEmail;
 
 void enviarEmail() {
-    if (!existeConfigEmail()) {
+    if (!emailSettingsFileExists()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
         askApplicationToEnd();
         return;
@@ -33,7 +33,7 @@ void enviarEmail() {
         if (form == nullptr) {
             throw Error(u"Janela principal não encontrada."_s);
         }
-        const ConfigEmail& c = configEmail;
+        const EmailSettings& c = configEmail;
         threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
                                  c.emailTitulo, c.emailMsg, c.nomeArquivo, c.emailPorta,
                                  c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);
