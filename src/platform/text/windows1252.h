@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 // The single-byte code page of every file the calling program reads or writes.
 namespace windows1252 {
@@ -10,10 +11,11 @@ namespace windows1252 {
 // 0x90, 0x9D) map to the control characters of the same code, as Windows does.
 QString decode(const QByteArray& bytes);
 
-// Text to bytes. A character that the code page cannot hold becomes '?'.
-QByteArray encode(const QString& text);
+// Text to bytes, one byte per UTF-16 unit. A character that the code page cannot hold
+// becomes '?'.
+QByteArray encode(QStringView text);
 
 // True when every character of the text has a Windows-1252 byte.
-bool canEncode(const QString& text);
+bool canEncode(QStringView text);
 
 } // namespace windows1252
