@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -14,37 +15,39 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What Windows trims around names and values: blanks, tab to carriage return, and ^Z (the
-// old end-of-file mark some writers still leave).
-constexpr bool isTrimmed(char16_t ch) {
-    return ch == u' ' || (ch >= 0x09 && ch <= 0x0D) || ch == 0x1A;
+// old end-of-file mark some writers still leave). Every one is the same byte in
+// Windows-1252, so the file is cut up as bytes.
+constexpr bool isTrimmed(char byte) {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D) || byte == 0x1A;
 }
 
-constexpr bool isLineEnd(char16_t ch) {
-    return ch == u'\n' || ch == u'\r';
-}
-
-char16_t folded(char16_t ch) {
+inline char16_t folded(char16_t ch) {
     if (ch < 0x80) {
         return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
     }
     return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(ch)));
 }
 
-// A name asked for, without the blanks around it (blanks only: a tab stays and then
-// matches nothing), case-folded as the file's names are.
+// A name asked for loses the blanks around it (blanks only: a tab stays and then matches
+// nothing).
+QStringView withoutBlanks(QStringView name) {
+    while (!name.isEmpty() && name.front() == u' ') {
+        name = name.sliced(1);
+    }
+    while (!name.isEmpty() && name.back() == u' ') {
+        name.chop(1);
+    }
+    return name;
+}
+
+// A name asked for, case-folded as the file's names are.
 class RequestedName {
 public:
     explicit RequestedName(QStringView name) {
-        while (!name.isEmpty() && name.front() == u' ') {
-            name = name.sliced(1);
-        }
-        while (!name.isEmpty() && name.back() == u' ') {
-            name.chop(1);
-        }
-        folded_.reserve(name.size());
-        for (const QChar ch : name) {
-            folded_.append(folded(ch.unicode()));
-        }
+        name = withoutBlanks(name);
+        folded_.resize(name.size());
+        std::transform(name.begin(), name.end(), folded_.begin(),
+                       [](QChar ch) { return folded(ch.unicode()); });
     }
     QStringView view() const { return QStringView(folded_.constData(), folded_.size()); }
 
@@ -75,133 +78,137 @@ QByteArray profileBytes(const QString& path) {
 
 } // namespace
 
-IniFile::IniFile(const QString& path)
-    : path_(path), text_(windows1252::decode(profileBytes(path))) {
+IniFile::IniFile(const QString& path) : path_(path), bytes_(profileBytes(path)) {
     parse();
     indexSections();
 }
 
 void IniFile::parse() {
-    const char16_t* const text = reinterpret_cast<const char16_t*>(text_.constData());
-    const qsizetype size = text_.size();
+    const char* const data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    // Where to look for a byte in [from, to): its position, or -1.
+    const auto position = [data](char byte, qsizetype from, qsizetype to) -> qsizetype {
+        const void* found = std::memchr(data + from, byte, static_cast<std::size_t>(to - from));
+        return found == nullptr ? -1 : static_cast<const char*>(found) - data;
+    };
     bool inSection = false;
-    int lineNumber = 1;
-    qsizetype begin = 0;
-    while (begin < size) {
-        qsizetype end = begin;
-        while (end < size && !isLineEnd(text[end])) {
-            ++end;
+    int number = 1;
+    qsizetype nextLf = -1; // the next LF at or after `begin`, found once for all lines before it
+    for (qsizetype begin = 0; begin < size; ++number) {
+        if (nextLf < begin) {
+            nextLf = position('\n', begin, size);
+            if (nextLf < 0) {
+                nextLf = size;
+            }
         }
-        parseLine(begin, end, lineNumber, inSection);
-        // CR LF ends one line; any other CR or LF ends one too (a run of them leaves empty
-        // lines, which count for nothing but the line numbers of messages).
-        begin = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-        ++lineNumber;
+        // A CR ends a line as an LF does; CR LF ends one line.
+        const qsizetype cr = position('\r', begin, nextLf);
+        const qsizetype end = cr < 0 ? nextLf : cr;
+        parseLine({begin, end, position('=', begin, end), position('\0', begin, end), number},
+                  inSection);
+        begin = end + (cr >= 0 && cr + 1 == nextLf ? 2 : 1);
     }
 }
 
-void IniFile::parseLine(qsizetype begin, qsizetype end, int lineNumber, bool& inSection) {
-    const char16_t* const text = reinterpret_cast<const char16_t*>(text_.constData());
+void IniFile::parseLine(Line line, bool& inSection) {
+    const char* const data = bytes_.constData();
+    qsizetype begin = line.begin;
+    qsizetype end = line.end;
 
     // Windows stops at the first NUL. When only NULs and trimmed characters follow, the line
     // simply ends there; when text follows, that text would be lost, so it is remembered.
-    qsizetype nul = QStringView(text + begin, end - begin).indexOf(QChar(0));
-    if (nul >= 0) {
-        nul += begin;
-        qsizetype rest = nul;
-        while (rest < end && (text[rest] == 0 || isTrimmed(text[rest]))) {
-            ++rest;
-        }
-        if (rest == end) {
-            end = nul;
-            nul = -1;
+    if (line.nul >= 0 &&
+        std::all_of(data + line.nul, data + end, [](char b) { return b == 0 || isTrimmed(b); })) {
+        end = line.nul;
+        line.nul = -1;
+        if (line.equals >= end) {
+            line.equals = -1;
         }
     }
 
-    while (begin < end && isTrimmed(text[begin])) {
+    while (begin < end && isTrimmed(data[begin])) {
         ++begin;
     }
-    while (end > begin && isTrimmed(text[end - 1])) {
+    while (end > begin && isTrimmed(data[end - 1])) {
         --end;
     }
-    if (begin == end || text[begin] == u';') {
+    if (begin == end || data[begin] == ';') {
         return;
     }
 
-    const auto refuseNulInName = [&](const QString& what) {
+    const auto refuseNul = [&](const QString& what) {
         throw Error(u"\"%1\", line %2: %3 holds a NUL byte (code 0) with more text after it."_s.arg(
-            path_, QString::number(lineNumber), what));
-    };
-    const auto foldName = [&](qsizetype nameBegin, qsizetype nameEnd) {
-        const qsizetype offset = folded_.size();
-        folded_.resize(offset + (nameEnd - nameBegin));
-        char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
-        for (qsizetype i = nameBegin; i < nameEnd; ++i) {
-            *out++ = folded(text[i]);
-        }
-        return offset;
+            path_, QString::number(line.number), what));
     };
 
-    if (text[begin] == u'[') {
+    if (data[begin] == '[') {
         qsizetype close = end - 1;
-        while (close > begin && text[close] != u']') {
+        while (close > begin && data[close] != ']') {
             --close;
         }
         if (close > begin) {
-            if (nul >= 0) {
-                refuseNulInName(u"a section header"_s);
+            if (line.nul >= 0) {
+                refuseNul(u"a section header"_s);
             }
             qsizetype nameBegin = begin + 1;
             qsizetype nameEnd = close;
-            while (nameBegin < nameEnd && isTrimmed(text[nameBegin])) {
+            while (nameBegin < nameEnd && isTrimmed(data[nameBegin])) {
                 ++nameBegin;
             }
-            while (nameEnd > nameBegin && isTrimmed(text[nameEnd - 1])) {
+            while (nameEnd > nameBegin && isTrimmed(data[nameEnd - 1])) {
                 --nameEnd;
             }
-            const qsizetype name = foldName(nameBegin, nameEnd);
-            sections_.push_back(
-                {name, nameEnd - nameBegin, static_cast<qsizetype>(entries_.size()), 0});
+            sections_.push_back({foldName(nameBegin, nameEnd), nameEnd - nameBegin,
+                                 static_cast<qsizetype>(entries_.size()), 0});
             inSection = true;
             return;
         }
         // No ']': not a section header; Windows reads it as any other line.
     }
 
-    const qsizetype equals = QStringView(text + begin, end - begin).indexOf(u'=');
-    if (equals < 0) {
+    if (line.equals < 0) {
         return; // not a key
     }
-    qsizetype nameEnd = begin + equals;
-    while (nameEnd > begin && isTrimmed(text[nameEnd - 1])) {
+    qsizetype nameEnd = line.equals;
+    while (nameEnd > begin && isTrimmed(data[nameEnd - 1])) {
         --nameEnd;
     }
     if (nameEnd == begin) {
         return; // nothing before the '=': not a key either
     }
-    if (nul >= 0 && nul < begin + equals) {
-        refuseNulInName(u"a key name"_s);
+    if (line.nul >= 0 && line.nul < line.equals) {
+        refuseNul(u"a key name"_s);
     }
     if (!inSection) {
         return; // keys before the first section belong to none
     }
 
-    qsizetype value = begin + equals + 1;
-    while (value < end && isTrimmed(text[value])) {
+    qsizetype value = line.equals + 1;
+    while (value < end && isTrimmed(data[value])) {
         ++value;
     }
     qsizetype valueLength = end - value;
-    if (valueLength >= 2 && (text[value] == u'"' || text[value] == u'\'') &&
-        text[end - 1] == text[value]) {
+    if (valueLength >= 2 && (data[value] == '"' || data[value] == '\'') &&
+        data[end - 1] == data[value]) {
         ++value;
         valueLength -= 2;
     }
     valueLength = std::min(valueLength, maxValueLength);
 
-    const qsizetype name = foldName(begin, nameEnd);
-    entries_.push_back(
-        {name, nameEnd - begin, value, valueLength, nul >= value && nul < value + valueLength});
+    entries_.push_back({foldName(begin, nameEnd), nameEnd - begin, value, valueLength,
+                        line.nul >= value && line.nul < value + valueLength});
     ++sections_.back().entryCount;
+}
+
+qsizetype IniFile::foldName(qsizetype begin, qsizetype end) {
+    const qsizetype offset = folded_.size();
+    folded_.resize(offset + (end - begin));
+    char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes_[i]);
+        *out++ = folded(byte < 0x80 ? byte : windows1252::character(byte));
+    }
+    return offset;
 }
 
 void IniFile::indexSections() {
@@ -221,9 +228,18 @@ QStringView IniFile::foldedName(qsizetype offset, qsizetype length) const {
 }
 
 const IniFile::Section* IniFile::findSection(const QString& section) const {
-    const auto found = firstSectionByName_.constFind(RequestedName(section).view());
-    return found == firstSectionByName_.cend() ? nullptr
-                                               : &sections_[static_cast<std::size_t>(*found)];
+    // The same text object as last time (readers pass the name they got once) is the
+    // common case, told without comparing.
+    const bool same = section.constData() == lastSectionAsked_.constData()
+                          ? section.size() == lastSectionAsked_.size()
+                          : section == lastSectionAsked_;
+    if (lastSectionAsked_.isNull() || !same) {
+        const auto found = firstSectionByName_.constFind(RequestedName(section).view());
+        lastSectionFound_ = found == firstSectionByName_.cend() ? -1 : *found;
+        lastSectionAsked_ = section.isNull() ? u""_s : section;
+    }
+    return lastSectionFound_ < 0 ? nullptr
+                                 : &sections_[static_cast<std::size_t>(lastSectionFound_)];
 }
 
 const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
@@ -231,16 +247,22 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     if (s == nullptr) {
         return nullptr;
     }
-    const RequestedName wanted(key);
-    const QStringView name = wanted.view();
-    const auto first = entries_.begin() + s->firstEntry;
-    for (auto entry = first; entry != first + s->entryCount; ++entry) {
-        if (entry->nameLength == name.size() &&
-            foldedName(entry->name, entry->nameLength) == name) {
-            return &*entry;
+    const QStringView wanted = withoutBlanks(key);
+    const auto sameName = [&](const Entry& entry) {
+        if (entry.nameLength != wanted.size()) {
+            return false;
         }
-    }
-    return nullptr;
+        const QStringView name = foldedName(entry.name, entry.nameLength);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i].unicode() != folded(wanted[i].unicode())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto first = entries_.begin() + s->firstEntry;
+    const auto found = std::find_if(first, first + s->entryCount, sameName);
+    return found == first + s->entryCount ? nullptr : &*found;
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
@@ -254,7 +276,7 @@ QString IniFile::readString(const QString& section, const QString& key,
             u"\"%1\": the value of key \"%2\" in section [%3] holds a NUL byte (code 0) with more "
             u"text after it."_s.arg(path_, key, section));
     }
-    return text_.sliced(entry->value, entry->valueLength);
+    return windows1252::decode(QByteArrayView(bytes_).sliced(entry->value, entry->valueLength));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -272,8 +294,11 @@ bool IniFile::sectionExists(const QString& section) const {
 
 QStringList IniFile::numberedSections(const QString& prefix) const {
     QStringList sections;
-    for (int number = 1; sectionExists(prefix + QString::number(number)); ++number) {
-        sections.append(prefix + QString::number(number));
+    for (int number = 1;; ++number) {
+        QString name = prefix + QString::number(number);
+        if (!sectionExists(name)) {
+            return sections;
+        }
+        sections.append(std::move(name));
     }
-    return sections;
 }

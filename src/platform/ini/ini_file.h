@@ -51,8 +51,8 @@ public:
     QStringList numberedSections(const QString& prefix) const;
 
 private:
-    // Names are offsets into folded_, values offsets into text_: the file is cut into
-    // pieces once, and nothing is copied until a value is read.
+    // Names are offsets into folded_, values offsets into bytes_: the file is cut into
+    // pieces once, and a value is decoded only when it is read.
     struct Entry {
         qsizetype name;
         qsizetype nameLength;
@@ -66,21 +66,35 @@ private:
         qsizetype firstEntry;
         qsizetype entryCount;
     };
+    // One line of the file: [begin, end) without its line end; the first '=' and the first
+    // NUL in it, or -1.
+    struct Line {
+        qsizetype begin;
+        qsizetype end;
+        qsizetype equals;
+        qsizetype nul;
+        int number;
+    };
 
     void parse();
     // `inSection`: whether key lines have a section to go to (none before the first).
-    void parseLine(qsizetype begin, qsizetype end, int lineNumber, bool& inSection);
+    void parseLine(Line line, bool& inSection);
+    qsizetype foldName(qsizetype begin, qsizetype end);
     void indexSections();
     const Section* findSection(const QString& section) const;
     const Entry* find(const QString& section, const QString& key) const;
     QStringView foldedName(qsizetype offset, qsizetype length) const;
 
     QString path_;
-    QString text_;   // the whole file, decoded
-    QString folded_; // section and key names, case-folded once for every lookup
+    QByteArray bytes_; // the whole file, as Windows-1252 bytes
+    QString folded_;   // section and key names, case-folded once for every lookup
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     // The first section of each case-folded name (views into folded_): files with thousands
     // of numbered sections are read key by key, so a lookup must not scan them all.
     QHash<QStringView, qsizetype> firstSectionByName_;
+    // The last section looked up: readers ask for one key after another of the same section.
+    // (So an IniFile is read from one thread at a time.)
+    mutable QString lastSectionAsked_;
+    mutable qsizetype lastSectionFound_ = -1; // an index into sections_, or -1 for none
 };

@@ -10,6 +10,15 @@ constexpr std::array<char16_t, 32> upperControlBlock = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The character of every byte: one look-up a byte, no branch.
+constexpr std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        table[b] = (b & 0xE0) == 0x80 ? upperControlBlock[b - 0x80] : static_cast<char16_t>(b);
+    }
+    return table;
+}();
+
 // Most text is ASCII or Latin-1 letters, which are their own byte.
 constexpr bool isOwnByte(char16_t ch) {
     return ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF);
@@ -29,21 +38,20 @@ int upperControlByte(char16_t ch) {
 
 namespace windows1252 {
 
-QString decode(const QByteArray& bytes) {
+QString decode(QByteArrayView bytes) {
     if (bytes.isEmpty()) {
         return {};
     }
-    // Latin-1 gives every byte but 0x80 to 0x9F its character at once (and quickly); those
-    // few are then put right.
-    QString text = QString::fromLatin1(bytes);
-    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const end = begin + text.size();
-    for (char16_t* ch = begin; ch != end; ++ch) {
-        if ((*ch & 0xFFE0) == 0x80) {
-            *ch = upperControlBlock[*ch - 0x80];
-        }
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : bytes) {
+        *out++ = characters[static_cast<unsigned char>(byte)];
     }
     return text;
+}
+
+char16_t character(unsigned char byte) {
+    return characters[byte];
 }
 
 QByteArray encode(QStringView text) {
@@ -62,6 +70,15 @@ QByteArray encode(QStringView text) {
 }
 
 bool canEncode(QStringView text) {
+    // ASCII text, the most common, is told apart in one pass without a branch per character.
+    char16_t seen = 0;
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        seen |= units[i];
+    }
+    if (seen < 0x80) {
+        return true;
+    }
     for (const QChar ch : text) {
         if (!isOwnByte(ch.unicode()) && upperControlByte(ch.unicode()) < 0) {
             return false;

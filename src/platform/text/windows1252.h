@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -9,7 +10,9 @@ namespace windows1252 {
 
 // Bytes to text. The five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) map to the control characters of the same code, as Windows does.
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
+// The character of one byte, as decode gives it.
+char16_t character(unsigned char byte);
 
 // Text to bytes, one byte per UTF-16 unit. A character that the code page cannot hold
 // becomes '?'.
