@@ -1,5 +1,7 @@
 #include "document_run.h"
 
+#include "platform/text/windows1252.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,34 @@ TEST(PromissoryNotes, SectionsAreReadUpToTheFirstMissingNumber) {
     EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
     EXPECT_FALSE(pdf.text.contains(u"NP-4"_s));
     EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+}
+
+// Lines ended by a carriage return alone are lines all the same.
+TEST(PromissoryNotes, AFileWithCarriageReturnLineEndsRendersItsNotes) {
+    DocumentRun run;
+    QString text = note(1) + note(2);
+    text.replace(u'\n', u'\r');
+    run.writeWorkFile(input, windows1252::encode(text));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
+    EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
+    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+    EXPECT_FALSE(run.workFileExists(input));
+}
+
+// A line without '=' is no key, so a section holding only such a line is not there and the
+// notes end before it.
+TEST(PromissoryNotes, ASectionWhoseOnlyLineHasNoEqualsSignEndsTheList) {
+    DocumentRun run;
+    run.writeIni(input, note(1) + u"[DOC2]\nnumero NP-2\n"_s + note(3));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
+    EXPECT_FALSE(pdf.text.contains(u"NP-2"_s));
+    EXPECT_FALSE(pdf.text.contains(u"NP-3"_s));
+    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 1);
 }
 
 TEST(PromissoryNotes, AnEmptyFirstSectionPrintsNoNote) {
