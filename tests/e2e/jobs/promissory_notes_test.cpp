@@ -55,15 +55,32 @@ TEST(PromissoryNotes, WithoutAnInputFileOneBlankNoteIsPrinted) {
     EXPECT_EQ(pdf.images, 0);
 }
 
+// The notes end at the first number whose section is not there: a gap, or a section whose
+// only line has no '=' (no key, so no section).
 TEST(PromissoryNotes, SectionsAreReadUpToTheFirstMissingNumber) {
-    DocumentRun run;
-    run.writeIni(input, note(1) + note(2) + note(4));
-    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
-    const PdfFacts pdf = readPdf(run.workFile(output));
-    EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
-    EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
-    EXPECT_FALSE(pdf.text.contains(u"NP-4"_s));
-    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+    struct Case {
+        QString file;
+        QStringList printed;
+        QStringList notPrinted;
+    };
+    const Case cases[] = {
+        {note(1) + note(2) + note(4), {u"NP-1"_s, u"NP-2"_s}, {u"NP-4"_s}},
+        {note(1) + u"[DOC2]\nnumero NP-2\n"_s + note(3), {u"NP-1"_s}, {u"NP-2"_s, u"NP-3"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        DocumentRun run;
+        run.writeIni(input, c.file);
+        ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+        const PdfFacts pdf = readPdf(run.workFile(output));
+        for (const QString& number : c.printed) {
+            EXPECT_TRUE(pdf.text.contains(number)) << number.toStdString();
+        }
+        for (const QString& number : c.notPrinted) {
+            EXPECT_FALSE(pdf.text.contains(number)) << number.toStdString();
+        }
+        EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), c.printed.size());
+    }
 }
 
 // Lines ended by a carriage return alone are lines all the same.
@@ -79,19 +96,6 @@ TEST(PromissoryNotes, AFileWithCarriageReturnLineEndsRendersItsNotes) {
     EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
     EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
     EXPECT_FALSE(run.workFileExists(input));
-}
-
-// A line without '=' is no key, so a section holding only such a line is not there and the
-// notes end before it.
-TEST(PromissoryNotes, ASectionWhoseOnlyLineHasNoEqualsSignEndsTheList) {
-    DocumentRun run;
-    run.writeIni(input, note(1) + u"[DOC2]\nnumero NP-2\n"_s + note(3));
-    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
-    const PdfFacts pdf = readPdf(run.workFile(output));
-    EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
-    EXPECT_FALSE(pdf.text.contains(u"NP-2"_s));
-    EXPECT_FALSE(pdf.text.contains(u"NP-3"_s));
-    EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 1);
 }
 
 TEST(PromissoryNotes, AnEmptyFirstSectionPrintsNoNote) {
