@@ -100,7 +100,7 @@ void Dataset::append() {
 
 int Dataset::writableField(int field, FieldKind kind) const {
     if (field < 0 || field >= static_cast<int>(fields_.size())) {
-        throw Error(u"%1: Field index %2 out of range"_s.arg(name_).arg(field));
+        throw Error(u"%1: Field index %2 out of range"_s.arg(name_, QString::number(field)));
     }
     const Field& f = fields_[static_cast<std::size_t>(field)];
     if (f.kind != kind) {

@@ -28,8 +28,8 @@
 // trimmed characters follow it (a NUL that ends a value, a file padded with NULs at its
 // end), nothing is lost, and the line reads as Windows reads it. Where text follows it,
 // Windows would drop that text without a word; this reader refuses instead: reading such a
-// value throws Error naming the file, the section and the key, and a section or key name
-// holding one makes the file fail to load.
+// value throws Error naming the file, the section and the key, and a section header or a
+// key name holding one makes the file fail to load (Error naming the file and the line).
 //
 // The file is read once, when the object is made. A missing file reads as empty; a file
 // that exists but cannot be read (no permission, a folder, an I/O error) throws Error with
