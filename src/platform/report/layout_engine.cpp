@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataset.h"
 #include "platform/report/band_content.h"
+#include "platform/report/band_growth.h"
 #include "platform/report/barcode_builder.h"
 #include "platform/report/font_metrics.h"
 #include "platform/report/overloaded.h"
@@ -234,101 +235,6 @@ TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& el
     return fitted;
 }
 
-// How far each element of a band moves down when texts in it grow (mm): its top, and its
-// bottom (which differs from the top's only for frames, which stretch).
-struct BandGeometry {
-    std::vector<double> shifts;
-    std::vector<double> bottomShifts;
-    double heightGrowth = 0;
-};
-
-struct Extent {
-    double left, right, top, bottom;
-    bool frame; // a rectangle or a vertical line: stretches with what grows above its bottom
-};
-
-Extent extentOf(const Element& element) {
-    return std::visit(Overloaded{
-                          [](const TextElement& e) {
-                              return Extent{e.box.x, e.box.x + e.box.width, e.box.y,
-                                            e.box.y + e.box.height, false};
-                          },
-                          [](const ImageElement& e) {
-                              return Extent{e.box.x, e.box.x + e.box.width, e.box.y,
-                                            e.box.y + e.box.height, false};
-                          },
-                          [](const BarcodeElement& e) {
-                              return Extent{e.box.x, e.box.x + e.box.width, e.box.y,
-                                            e.box.y + e.box.height, false};
-                          },
-                          [](const LineElement& e) {
-                              return Extent{std::min(e.x1, e.x2), std::max(e.x1, e.x2),
-                                            std::min(e.y1, e.y2), std::max(e.y1, e.y2),
-                                            e.x1 == e.x2};
-                          },
-                          [](const RectElement& e) {
-                              return Extent{e.box.x, e.box.x + e.box.width, e.box.y,
-                                            e.box.y + e.box.height, true};
-                          },
-                      },
-                      element);
-}
-
-// Growth pushes down what lies below: an element moves by the most that the bottom of any
-// element above it and overlapping it horizontally (its own column) has moved; a frame's
-// bottom moves by the most that the bottom of anything ending inside its height, in any
-// column, has moved, so boxes side by side keep one height. `growth` is each text's growth in
-// mm.
-BandGeometry pushDown(const BoundBand& band, const std::vector<double>& growth) {
-    const std::size_t n = band.elements.size();
-    std::vector<Extent> extents;
-    extents.reserve(n);
-    for (const BoundElement& element : band.elements) {
-        extents.push_back(extentOf(*element.element));
-    }
-    // Designed bottoms upwards, frames after what ends where they do.
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&extents](std::size_t a, std::size_t b) {
-        if (extents[a].bottom != extents[b].bottom) {
-            return extents[a].bottom < extents[b].bottom;
-        }
-        return !extents[a].frame && extents[b].frame;
-    });
-    BandGeometry geometry;
-    geometry.shifts.assign(n, 0.0);
-    geometry.bottomShifts.assign(n, 0.0);
-    std::vector<std::size_t> done;
-    done.reserve(n);
-    for (const std::size_t i : order) {
-        const Extent& e = extents[i];
-        double top = 0;
-        double bottom = 0;
-        for (const std::size_t j : done) {
-            const Extent& above = extents[j];
-            const double moved = geometry.bottomShifts[j];
-            if (above.bottom <= e.top + tolerance && above.left < e.right - tolerance &&
-                e.left < above.right - tolerance) {
-                top = std::max(top, moved);
-            }
-            if (above.bottom > e.top + tolerance && above.bottom <= e.bottom + tolerance) {
-                bottom = std::max(bottom, moved);
-            }
-        }
-        geometry.shifts[i] = top;
-        geometry.bottomShifts[i] = e.frame ? std::max(top, bottom) : top + growth[i];
-        done.push_back(i);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (extents[i].bottom <= band.band->height + tolerance) {
-            geometry.heightGrowth = std::max(geometry.heightGrowth, geometry.bottomShifts[i]);
-        }
-    }
-    return geometry;
-}
-
 // Lays out one band for one record at `x` on the page: texts set and grown, everything below
 // a grown text moved down, shapes across its designed bottom stretched.
 BandContent Run::compose(const BoundBand& band, double x, int record) {
@@ -352,7 +258,8 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
             grows = true;
         }
     }
-    const BandGeometry geometry = grows ? pushDown(band, growth) : BandGeometry{};
+    const BandGeometry geometry =
+        grows ? pushDown(band.band->elements, band.band->height, growth) : BandGeometry{};
     const auto moved = [&geometry](std::size_t i, double y) {
         return geometry.shifts.empty() ? y : y + geometry.shifts[i];
     };

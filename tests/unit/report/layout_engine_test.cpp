@@ -245,7 +245,7 @@ TEST(LayoutEngine, HeadersFootersPageNumbersTitleAndSummary) {
     EXPECT_DOUBLE_EQ(findText(report->pages[1], u"Total"_s)->baseline, 35.75);
 }
 
-TEST(LayoutEngine, SummaryThatDoesNotFitStartsAPageAndOversizedBandsStillPrint) {
+TEST(LayoutEngine, ASummaryThatDoesNotFitStartsAPageAndEmptyRoomPastAPageEndIsDropped) {
     const Layout layout = LayoutReader::read(
         layoutXml("<detail link=\"rds_endereco\" height=\"200\"><text x=\"0\" y=\"0\" "
                   "width=\"80\" height=\"2\" size=\"SIZE\">${rds_endereco.nome}</text></detail>"
