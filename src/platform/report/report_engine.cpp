@@ -55,8 +55,18 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     }
     file.close();
     const PdfRenderer defaultRenderer;
-    (renderer_ != nullptr ? *renderer_ : defaultRenderer).write(*pages, file.fileName());
+    const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
+    renderer.write(*pages, file.fileName());
     progress.reset();
+    PreviewOptions preview;
+    preview.printJobTitle = printJobTitle_;
+    preview.allowPrint = options_.allowPrintFromPreview;
+    preview.allowSave = options_.allowSaveFromPreview;
+    if (options_.showStatus) {
+        preview.statusTitle = titleStatus_;
+        preview.printStatus = printStatusFormat_;
+    }
+    preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
     Interaction::current().showPreview(titlePreview_, file.fileName(),
-                                       static_cast<int>(pages->pages.size()), printJobTitle_);
+                                       static_cast<int>(pages->pages.size()), preview);
 }
