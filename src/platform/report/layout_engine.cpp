@@ -9,6 +9,7 @@
 #include "platform/report/pdf_image_cache.h"
 #include "platform/report/text_layout.h"
 #include "platform/system/error.h"
+#include "platform/text/text_rules.h"
 
 #include <algorithm>
 
@@ -41,6 +42,7 @@ struct BoundTemplate {
 struct BoundElement {
     const Element* element = nullptr;
     BoundTemplate value; // the text, image source or bar-code value; empty for shapes
+    std::optional<BoundTemplate> printIf; // a text's condition
 };
 
 struct BoundBand {
@@ -167,6 +169,10 @@ BoundBand Run::bind(const Band& band) const {
                                  [](const RectElement&) { return BoundTemplate{}; },
                              },
                              element);
+        if (const auto* text = std::get_if<TextElement>(&element);
+            text && !text->printIf.isEmpty()) {
+            b.printIf = bind(text->printIf);
+        }
         bound.elements.push_back(std::move(b));
     }
     return bound;
@@ -240,6 +246,11 @@ TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& el
 BandContent Run::compose(const BoundBand& band, double x, int record) {
     const std::vector<BoundElement>& elements = band.elements;
     const int page = static_cast<int>(report_.pages.size());
+    // Texts whose condition is blank for this record are left out altogether.
+    const auto shown = [&](std::size_t i) {
+        return !elements[i].printIf ||
+               !text::isBlank(evaluate(*elements[i].printIf, record, page, 0));
+    };
 
     // First the texts, to know how much each grows.
     std::vector<std::optional<TextLayout::Fitted>> fitted(elements.size());
@@ -247,7 +258,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     bool grows = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto* text = std::get_if<TextElement>(elements[i].element);
-        if (text == nullptr || elements[i].value.usesPageNumbers) {
+        if (text == nullptr || elements[i].value.usesPageNumbers || !shown(i)) {
             continue; // only texts grow; page numbers are set into their box at the end
         }
         const Box box{x + text->box.x, text->box.y, text->box.width, text->box.height};
@@ -274,6 +285,9 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     };
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const BoundElement& bound = elements[i];
+        if (!shown(i)) {
+            continue;
+        }
         std::visit(
             Overloaded{
                 [&](const TextElement& element) {

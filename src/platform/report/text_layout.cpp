@@ -176,6 +176,9 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
             break;
         }
         }
+        if (element.strike) {
+            op.strikeWidth = op.wordSpacingPt > 0 ? box.width : lineWidth;
+        }
         out.push_back(std::move(op));
     }
 }
