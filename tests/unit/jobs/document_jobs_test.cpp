@@ -2,6 +2,7 @@
 
 #include "documents/document_jobs.h"
 #include "platform/system/interaction.h"
+#include "routines/globals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +89,14 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
          u"dados/endereco.pdf"_s},
         {"correction letter", gerarCartaCorrecao, u"nfe/cce.ini"_s, u"[NFE]\r\nchave_nfe=123\r\n"_s,
          u"nfe/pdf/123-CC-e.pdf"_s},
+        {"booklet", gerarCarne, u"dados/carne.ini"_s, u"[Carne1]\r\nparcela=1\r\n"_s,
+         u"saida.pdf"_s},
+        {"promotion labels", gerarPromocao, u"dados/promocao.ini"_s,
+         u"[QUANTIDADE]\r\nquantidade=1\r\n[PARAMETROS]\r\ntipo=G\r\n"_s, u"dados/promocao.pdf"_s},
+        // A cancelled label preview shows nothing; the list goes as after the preview.
+        {"label list", imprimirEtiquetas, u"dados/etiqueta.txt"_s, u"123\r\n"_s, QString()},
     };
+    commandArguments = {u"CARNE"_s, u"saida.pdf"_s};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen_ = {};
@@ -98,7 +106,7 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
 
         EXPECT_EQ(seen_.progressWindows, 1);
         EXPECT_EQ(seen_.messages, QStringList());
-        EXPECT_EQ(seen_.opened, QStringList{c.output});
+        EXPECT_EQ(seen_.opened, c.output.isEmpty() ? QStringList() : QStringList{c.output});
         EXPECT_FALSE(QFile::exists(c.output));
         EXPECT_FALSE(QFile::exists(file(c.input)));
     }
