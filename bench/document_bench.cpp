@@ -1,4 +1,5 @@
-// Renders 10,000 promissory notes and 10,000 address labels to PDF the way the jobs do:
+// Renders 10,000 promissory notes, 10,000 address labels, 10,000 bar-code labels and 1,000
+// booklet slips (a tenth of the count) to PDF the way the jobs do:
 // the INI file is read into the data module by the job's reader, then the project runs
 // through its engine and renderer with the shipped layout. Each document runs in its own
 // child process so that its peak memory is its own.
@@ -6,9 +7,12 @@
 // Usage: document_bench [count]   (default 10000)
 
 #include "documents/address_labels_job.h"
+#include "documents/booklet_job.h"
 #include "documents/data_module.h"
+#include "documents/label_lists_job.h"
 #include "documents/promissory_notes_job.h"
 #include "documents/report_run.h"
+#include "label_documents.h"
 #include "platform/text/windows1252.h"
 
 #include <QDir>
@@ -69,6 +73,7 @@ struct Document {
     std::function<QString(int)> makeInput;
     std::function<void()> read;
     std::function<void(const QString&)> render;
+    int countDivisor = 1; // renders count / countDivisor
 };
 
 double elapsedSeconds(const QElapsedTimer& timer) {
@@ -76,7 +81,8 @@ double elapsedSeconds(const QElapsedTimer& timer) {
 }
 
 // Runs in the child: read, render, then report the times and the peak memory.
-int measure(const Document& document, int count) {
+int measure(const Document& document, int fullCount) {
+    const int count = fullCount / document.countDivisor;
     Tdtm_relato dataModule;
     dtm_relato = &dataModule;
     writeIni(document.input, document.makeInput(count));
@@ -112,7 +118,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir work;
     const QString source = QStringLiteral(VUZUVEVA_SOURCE_DIR);
     QDir().mkpath(work.filePath(u"dados"_s));
-    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s}) {
+    for (const QString& layout :
+         {u"promissoria.rav"_s, u"endereco.rav"_s, u"cod_barr.rav"_s, u"carne.rav"_s}) {
         QFile::copy(source + u"/layouts/"_s + layout, work.filePath(u"dados/"_s + layout));
     }
     QFile::copy(source + u"/examples/imagens/logo.jpg"_s, work.filePath(u"logo.jpg"_s));
@@ -133,6 +140,10 @@ int main(int argc, char* argv[]) {
                                            output, report_run::OldOutput::Delete);
              report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
          }},
+        {"cod_barra", u"dados/etiqueta.txt"_s, u"dados/cod_barra.pdf"_s,
+         label_documents::barcodeList, lerEtiquetas, label_documents::renderBarcodeLabels},
+        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s, label_documents::bookletIni, lerCarne,
+         label_documents::renderBooklet, 10},
     };
 
     int failures = 0;
