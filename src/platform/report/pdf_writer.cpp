@@ -3,7 +3,6 @@
 #include "platform/report/font_metrics.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 
 #include <QDir>
@@ -199,7 +198,7 @@ void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
 }
 
 void PdfWriter::save(const QString& path) const {
-    const QFileInfo target(text::localPath(path));
+    const QFileInfo target(path);
     const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
     if (!target.absoluteDir().exists()) {
         throw Error(u"Cannot create the file \"%1\": the folder \"%2\" does not exist."_s.arg(

@@ -31,7 +31,7 @@ public:
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
-    // Writes the PDF to `path` (relative to the current directory, '\' accepted), straight
+    // Writes the PDF to `path` (relative to the current directory), straight
     // to a temporary file beside it that then replaces it whole; the old file stays when it
     // fails. Throws Error when the folder does not exist or the file cannot be written.
     void save(const QString& path) const;
