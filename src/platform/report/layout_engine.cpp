@@ -272,6 +272,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
 
     BandContent content;
     content.height = band.band->height + geometry.heightGrowth;
+    content.items.reserve(elements.size() * 2);
     const auto add = [&content](PageOp op, double top, double bottom, bool breakable) {
         content.items.push_back({std::move(op), top, bottom, breakable});
     };
