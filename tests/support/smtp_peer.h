@@ -38,6 +38,20 @@ struct SmtpPeerOptions {
     QString refuseRecipient{};
     // DATA is refused with "554 5.6.0 Message refused".
     bool refuseData = false;
+    // The whole reply of the two refusals above in place of their own texts, and the
+    // character set it is sent in ("latin-1" for a server that does not speak UTF-8).
+    QString refusalText{};
+    QString refusalCharset{};
+    // Wait this long (ms) before answering the end of a message (a server that scans the
+    // message before it accepts it).
+    int dataReplyDelayMs = 0;
+    // Close the connection without a reply after DATA's 354: in the middle of the message
+    // (after its first 16 KiB), or once the whole message with its end line has arrived.
+    enum class DropData { Never, During, After };
+    DropData dropData = DropData::Never;
+    // Keep only the envelope and the size of each message (for benchmarks); data stays
+    // empty.
+    bool discardData = false;
     // EHLO is refused with "502 5.5.1 EHLO not implemented" (clients fall back to HELO).
     bool refuseEhlo = false;
     // Offer SIZE with this limit in bytes; 0: SIZE is not offered.
@@ -58,6 +72,7 @@ struct SmtpPeerMessage {
     QStringList mailOptions; // the parameters after MAIL FROM ("SIZE=1234")
     QString login;           // the user name the session logged in with; empty without AUTH
     bool tls = false;        // whether the session was encrypted
+    qint64 size = 0;         // the message's length in bytes
     QByteArray data;         // the message as received (after the SMTP transparency rule)
 };
 
