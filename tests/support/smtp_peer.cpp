@@ -201,13 +201,14 @@ ParsedMessage SmtpPeer::parse(const QByteArray& message) {
         parsed.headers.append({pair.at(0).toString(), pair.at(1).toString()});
     }
     parsed.contentType = record.value(u"content_type"_s).toString();
+    parsed.multipart = record.value(u"multipart"_s).toBool();
     parsed.defects = toStrings(record.value(u"defects"_s));
     for (const QJsonValue& value : record.value(u"parts"_s).toArray()) {
         const QJsonObject part = value.toObject();
         parsed.parts.append(
             {part.value(u"content_type"_s).toString(), part.value(u"charset"_s).toString(),
              part.value(u"disposition"_s).toString(), part.value(u"filename"_s).toString(),
-             part.value(u"transfer_encoding"_s).toString(),
+             part.value(u"name"_s).toString(), part.value(u"transfer_encoding"_s).toString(),
              QByteArray::fromBase64(part.value(u"content_base64"_s).toString().toLatin1())});
     }
     return parsed;

@@ -83,12 +83,15 @@ struct ParsedMimePart {
     QString charset;          // "iso-8859-1"; empty when none
     QString disposition;      // "inline", "attachment"; empty when none
     QString fileName;         // decoded (RFC 2231 / encoded-word); empty when none
+    QString name;             // the media type's name parameter, decoded; empty when none
     QString transferEncoding; // "base64", "quoted-printable"
     QByteArray content;       // the decoded bytes of the part
 };
 struct ParsedMessage {
     QList<QPair<QString, QString>> headers; // in order, values decoded
     QString contentType;                    // "multipart/mixed"
+    bool multipart = false;
+    // The parts of a multipart; a message that is not multipart is its own one part.
     QList<ParsedMimePart> parts;
     QStringList defects; // what the parser found wrong; empty for a sound message
     // The decoded value of the first header of that name (case ignored); empty if none.

@@ -4,9 +4,9 @@
 #include "launcher/launcher_window.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
-#include "qstring_printer.h"
 #include "sending/email_form.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"
 

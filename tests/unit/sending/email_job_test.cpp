@@ -3,8 +3,8 @@
 #include "launcher/email_job.h"
 #include "launcher/launcher_view.h"
 #include "platform/system/folders.h"
-#include "qstring_printer.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"
 

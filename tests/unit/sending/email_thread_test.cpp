@@ -1,9 +1,9 @@
 // The e-mail thread against a real SMTP server (tests/peers/smtp_server.py) on 127.0.0.1:
 // what arrives, what "RET.TXT" and the form receive, the login cascade and its time limits.
 #include "platform/system/folders.h"
-#include "qstring_printer.h"
 #include "sending/email_form_fields.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"
 
@@ -166,7 +166,8 @@ TEST_F(EmailThread, DeliversBodyCopiesAndAttachments) {
 }
 
 // The read-receipt text counts only as "S" in either case, untrimmed; a body that names a
-// file is that file's text (Windows-1252); an empty body adds no text part.
+// file is that file's text (Windows-1252); an empty body adds no text part, and with no
+// attachment either the message is a valid one without parts.
 TEST_F(EmailThread, ReadReceiptTextAndBodyFile) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
@@ -196,8 +197,12 @@ TEST_F(EmailThread, ReadReceiptTextAndBodyFile) {
         const ParsedMessage parsed = SmtpPeer::parse(received.last().data);
         EXPECT_EQ(parsed.headerNames().contains(u"Disposition-Notification-To"_s), c.receipts);
         EXPECT_EQ(parsed.headerNames().contains(u"Read-Receipt-To"_s), c.receipts);
+        EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
         if (c.body == u"-"_s) {
-            EXPECT_TRUE(parsed.parts.isEmpty());
+            // Nothing to hold in parts: a plain text message with an empty body.
+            EXPECT_FALSE(parsed.multipart);
+            ASSERT_EQ(parsed.parts.size(), 1);
+            EXPECT_TRUE(parsed.parts[0].content.isEmpty());
         } else {
             ASSERT_EQ(parsed.parts.size(), 1);
             EXPECT_EQ(QString::fromLatin1(parsed.parts[0].content), c.body);
