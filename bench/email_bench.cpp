@@ -9,7 +9,11 @@
 //          runs        sends of each kind, default 5
 //          --store     the server keeps every message (as the tests' server does);
 //                      by default it reads the whole message and keeps only its size
-//        email_bench --send <port> <attachment> <folder>   one send (used by the bench)
+//        email_bench --list <entries> [runs]
+//          one send whose attachment list has that many entries (naming no file, so the
+//          message stays small): the time the list costs, without curl
+//        email_bench --send <port> <attachments> <folder>   one send (used by the bench);
+//          <attachments> is the attachment text, or @file for the text held in a file
 
 #include "platform/net/mime_message.h"
 #include "platform/system/folders.h"
@@ -71,7 +75,15 @@ long statusKib(const char* key) {
 int sendOnce(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QString port = QString::fromLocal8Bit(argv[2]);
-    const QString attachment = QString::fromLocal8Bit(argv[3]);
+    QString attachment = QString::fromLocal8Bit(argv[3]);
+    if (attachment.startsWith(u'@')) {
+        QFile list(attachment.mid(1));
+        if (!list.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(attachment));
+            return 1;
+        }
+        attachment = QString::fromUtf8(list.readAll());
+    }
     const QString folder = QString::fromLocal8Bit(argv[4]);
     folders::setExecutableForTesting(folder);
     QDir::setCurrent(folder);
@@ -79,8 +91,15 @@ int sendOnce(int argc, char* argv[]) {
 
     const long before = statusKib("VmRSS:");
     EndOnClose form;
-    auto* thread = new TEmail(recipient, {}, {}, u"s3nh4"_s, sender, subject, body, attachment,
-                              port, u"127.0.0.1"_s, {}, {}, &form);
+    auto* thread = new TEmail({.pTO = recipient,
+                               .pSENHA = u"s3nh4"_s,
+                               .pFROM = sender,
+                               .pTITULO = subject,
+                               .pCORPO = body,
+                               .pANEXO = attachment,
+                               .pPORTA = port,
+                               .pSMTP = u"127.0.0.1"_s},
+                              &form);
     thread->Resume();
     QCoreApplication::exec();
 
@@ -156,6 +175,39 @@ template <typename T> T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
+// Sends with an attachment list of `entries` items, each naming a file that does not
+// exist, and prints the times.
+int measureList(int entries, int runs) {
+    QTemporaryDir work;
+    QStringList items;
+    for (int i = 1; i <= entries; ++i) {
+        items.append(u".\\dav\\anexo%1.pdf"_s.arg(i, 5, 10, QChar(u'0')));
+    }
+    QFile list(work.filePath(u"list.txt"_s));
+    if (!list.open(QIODevice::WriteOnly) || list.write(items.join(u'|').toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write the list\n");
+        return 1;
+    }
+    list.close();
+    SmtpPeer peer({.discardData = true});
+    if (!peer.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(peer.errorText()));
+        return 1;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const Run run =
+            runProgram({QCoreApplication::applicationFilePath(), u"--send"_s,
+                        QString::number(peer.port()), u'@' + list.fileName(), work.path()},
+                       work.filePath(u"peak"_s));
+        times.push_back(run.seconds);
+        std::printf("run %d  %d list entries: %.3f s\n", i + 1, entries, run.seconds);
+        std::fflush(stdout);
+    }
+    std::printf("median  %.3f s\n", median(times));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -164,6 +216,9 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.value(0) == u"--list"_s) {
+        return measureList(arguments.value(1).toInt(), arguments.value(2, u"3"_s).toInt());
+    }
     const bool store = arguments.removeAll(u"--store"_s) > 0;
     const double megabytes = arguments.size() > 0 ? arguments.at(0).toDouble() : 14.0;
     const int runs = arguments.size() > 1 ? arguments.at(1).toInt() : 5;

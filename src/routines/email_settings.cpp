@@ -13,14 +13,14 @@ ConfigEmail configEmail;
 
 namespace {
 
-const QString arquivoIni = u"dados/email.ini"_s;
+const QString settingsFile = u"dados/email.ini"_s;
 
 } // namespace
 
 void lerConfigEmail(bool apagarIni) {
     // When asked, the settings file goes however the reading ends.
-    const RemoveFileOnExit apagar(apagarIni ? arquivoIni : QString());
-    const IniFile ini(arquivoIni);
+    const RemoveFileOnExit removal(apagarIni ? settingsFile : QString());
+    const IniFile ini(settingsFile);
 
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
     for (const QString& section : ini.numberedSections(u"ARQ"_s)) {
@@ -46,6 +46,6 @@ void lerConfigEmail(bool apagarIni) {
     configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
 }
 
-bool existeConfigEmail() {
-    return QFileInfo(arquivoIni).isFile();
+bool emailSettingsFileExists() {
+    return QFileInfo(settingsFile).isFile();
 }

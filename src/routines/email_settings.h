@@ -30,4 +30,4 @@ extern ConfigEmail configEmail;
 void lerConfigEmail(bool apagarIni);
 
 // True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).
-bool existeConfigEmail();
+bool emailSettingsFileExists();
