@@ -175,6 +175,14 @@ template <typename T> T median(std::vector<T> values) {
     return values[values.size() / 2];
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
 // Sends with an attachment list of `entries` items, each naming a file that does not
 // exist, and prints the times.
 int measureList(int entries, int runs) {
@@ -183,12 +191,8 @@ int measureList(int entries, int runs) {
     for (int i = 1; i <= entries; ++i) {
         items.append(u".\\dav\\anexo%1.pdf"_s.arg(i, 5, 10, QChar(u'0')));
     }
-    QFile list(work.filePath(u"list.txt"_s));
-    if (!list.open(QIODevice::WriteOnly) || list.write(items.join(u'|').toUtf8()) < 0) {
-        std::fprintf(stderr, "cannot write the list\n");
-        return 1;
-    }
-    list.close();
+    const QString list = work.filePath(u"list.txt"_s);
+    writeFile(list, items.join(u'|').toUtf8());
     SmtpPeer peer({.discardData = true});
     if (!peer.start()) {
         std::fprintf(stderr, "%s\n", qPrintable(peer.errorText()));
@@ -196,10 +200,9 @@ int measureList(int entries, int runs) {
     }
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const Run run =
-            runProgram({QCoreApplication::applicationFilePath(), u"--send"_s,
-                        QString::number(peer.port()), u'@' + list.fileName(), work.path()},
-                       work.filePath(u"peak"_s));
+        const Run run = runProgram({QCoreApplication::applicationFilePath(), u"--send"_s,
+                                    QString::number(peer.port()), u'@' + list, work.path()},
+                                   work.filePath(u"peak"_s));
         times.push_back(run.seconds);
         std::printf("run %d  %d list entries: %.3f s\n", i + 1, entries, run.seconds);
         std::fflush(stdout);
@@ -231,12 +234,7 @@ int main(int argc, char* argv[]) {
     random.fillRange(reinterpret_cast<quint32*>(bytes.data()),
                      static_cast<qsizetype>(bytes.size() / sizeof(quint32)));
     const QString attachment = work.filePath(u"relatorio.pdf"_s);
-    QFile file(attachment);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write the attachment\n");
-        return 1;
-    }
-    file.close();
+    writeFile(attachment, bytes);
 
     // The same message, as our builder writes it, for curl to upload.
     MimeMessage message;
@@ -248,12 +246,7 @@ int main(int argc, char* argv[]) {
     QByteArray encoded = message.encode();
     bytes = {};
     const QString eml = work.filePath(u"message.eml"_s);
-    QFile emlFile(eml);
-    if (!emlFile.open(QIODevice::WriteOnly) || emlFile.write(encoded) != encoded.size()) {
-        std::fprintf(stderr, "cannot write the message file\n");
-        return 1;
-    }
-    emlFile.close();
+    writeFile(eml, encoded);
     const qsizetype messageSize = encoded.size();
     encoded = {};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/email_delivery.h"
 #include "sending/email_request.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ public:
 
     // The longest wait for each line of a server reply, ms (the reply to the end of the
     // message may take up to 10 minutes).
-    static constexpr int timeoutMs = 5000;
+    static constexpr int timeoutMs = EmailDelivery::lineTimeoutMs;
 
 protected:
     void run() override;
