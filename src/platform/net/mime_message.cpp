@@ -5,7 +5,6 @@
 #include "platform/system/file_lock.h"
 #include "platform/text/text_rules.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
