@@ -18,7 +18,14 @@ void enviarEmail() {
         askApplicationToEnd();
         return;
     }
-    lerConfigEmail(true);
+    try {
+        lerConfigEmail(true);
+    } catch (const std::exception& error) {
+        // Unreadable settings: the reason, not a send that would only find them empty.
+        gravarRetorno(u"ERRO: "_s + messageOf(error));
+        askApplicationToEnd();
+        return;
+    }
     gravarRetorno(u"AGUARDE ENVIANDO EMAIL..."_s);
 
     LauncherView* launcher = LauncherView::current();

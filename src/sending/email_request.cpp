@@ -4,7 +4,7 @@
 #include "routines/email_settings.h"
 #include "routines/text_routines.h"
 
-EmailRequest emailRequestFromSettings(const ConfigEmail& settings) {
+EmailRequest emailRequestFromSettings(const EmailSettings& settings) {
     return {.pTO = settings.emailTo,
             .pCC = settings.emailCC,
             .pBCC = settings.emailBCC,

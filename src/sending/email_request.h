@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct ConfigEmail;
+struct EmailSettings;
 
 // The texts of one e-mail send, as a starter hands them to the e-mail thread (TEmail).
 // Every text is kept as given: the thread decides what counts as blank or missing.
@@ -26,7 +26,7 @@ struct EmailRequest {
 // A request with every text from the settings block: recipient, copies, blind copies,
 // password, sender, subject, body, the attachment list (nomeArquivo), port, server, SSL
 // text and read receipt. Starters replace what they take from elsewhere.
-EmailRequest emailRequestFromSettings(const ConfigEmail& settings);
+EmailRequest emailRequestFromSettings(const EmailSettings& settings);
 
 // The items of a bar list as a send walks them: from the first on, each trimmed of blanks
 // and control characters, up to the first that is empty after trimming. One pass over

@@ -3,6 +3,7 @@
 #include "platform/net/mime_message.h"
 #include "platform/net/mime_message_reader.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 #include "routines/file_routines.h"
@@ -31,7 +32,7 @@ QHash<const QObject*, int>& formsWithSends() {
 }
 
 bool fileExists(const QString& path) {
-    return QFileInfo(text::localPath(path)).isFile();
+    return QFileInfo(resolveWindowsPath(path)).isFile();
 }
 
 // The port text as a decimal whole number; 0 when it is blank.
@@ -69,14 +70,15 @@ MimeMessage buildMessage(const EmailRequest& request) {
         // A body that names a file is that file's text; otherwise a bar stands for a line
         // break.
         message.setBodyText(fileExists(request.pCORPO) ? windows1252::decode(carregarArquivo(
-                                                             text::localPath(request.pCORPO)))
+                                                             resolveWindowsPath(request.pCORPO)))
                                                        : trocarSeparadorLinha(request.pCORPO));
     }
     if (!request.pANEXO.isEmpty()) {
         for (const QString& path : barListItems(request.pANEXO)) {
             // A path that names no file is left out without a word.
             if (fileExists(path)) {
-                message.addAttachmentFile(text::localPath(path));
+                // The attachment carries its name as the calling program wrote it.
+                message.addAttachmentFile(resolveWindowsPath(path), windowsFileName(path));
             }
         }
     }

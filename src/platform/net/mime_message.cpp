@@ -3,7 +3,7 @@
 #include "platform/net/mime_message_reader.h"
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
-#include "platform/text/text_rules.h"
+#include "platform/system/windows_path.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -41,7 +41,7 @@ QString singleLine(const QString& value) {
 
 // The name without the folder, whichever separator the path uses.
 QString baseName(const QString& path) {
-    return QFileInfo(text::localPath(path)).fileName();
+    return windowsFileName(path);
 }
 
 // Folds an address list after its commas: "To: a, b,\r\n c".
@@ -146,13 +146,14 @@ void MimeMessage::addAttachment(const QString& fileName, const QByteArray& conte
     attachments_.append({baseName(fileName), {}, content, content.size()});
 }
 
-void MimeMessage::addAttachmentFile(const QString& path) {
+void MimeMessage::addAttachmentFile(const QString& path, const QString& fileName) {
     // Opened now to find out early whether it can be read at all; read when sent.
     LockedReadFile file(path, LockedReadFile::Sharing::DenyWriters);
     if (!QFileInfo(path).isFile()) {
         throw Error(u"Cannot open file \"%1\". It is not a file"_s.arg(path));
     }
-    attachments_.append({baseName(path), path, {}, file.file().size()});
+    attachments_.append(
+        {baseName(fileName.isEmpty() ? path : fileName), path, {}, file.file().size()});
 }
 
 QString MimeMessage::mediaTypeFor(const QString& fileName) {

@@ -58,9 +58,9 @@ public:
     // is left out.
     void addAttachment(const QString& fileName, const QByteArray& content);
     // An attachment from a file, read when the message is read out (in blocks, under a
-    // shared lock that keeps writers away meanwhile). Throws Error when the file cannot be
-    // opened and locked for reading now.
-    void addAttachmentFile(const QString& path);
+    // shared lock that keeps writers away meanwhile), named `fileName` (empty: the file's
+    // own name). Throws Error when the file cannot be opened and locked for reading now.
+    void addAttachmentFile(const QString& path, const QString& fileName = {});
     const QList<Attachment>& attachments() const { return attachments_; }
 
     // The message as a sequential device read in blocks, with its length known in advance
