@@ -165,6 +165,8 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharState& s) {
         format.setFontFamilies(QStringList{font->family});
     }
     format.setFontPointSize(std::max(1, s.halfPoints) / 2.0);
+    // A rich edit does not kern; without kerning, widths are the faces' plain advances.
+    format.setFontKerning(false);
     if (s.bold) {
         format.setFontWeight(QFont::Bold);
     }
@@ -195,7 +197,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& s) con
     QTextBlockFormat format;
     static constexpr Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                                    Qt::AlignJustify};
-    format.setAlignment(alignments[s.alignment & 3u] | Qt::AlignAbsolute);
+    format.setAlignment(alignments[s.alignment & 3u]);
     format.setLeftMargin(pixels(s.leftIndent));
     format.setRightMargin(pixels(s.rightIndent));
     format.setTextIndent(pixels(s.firstLineIndent));

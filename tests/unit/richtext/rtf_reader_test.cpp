@@ -181,11 +181,11 @@ struct ParagraphCase {
 // Lengths come out in pixels at 96 dpi: 15 twips to the pixel.
 const ParagraphCase paragraphCases[] = {
     {"\\qc", "{\\rtf1\\qc word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignHCenter; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignHCenter; }},
     {"\\qr", "{\\rtf1\\qr word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignRight; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignRight; }},
     {"\\qj", "{\\rtf1\\qj word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignJustify; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignJustify; }},
     {"\\pard resets the paragraph", "{\\rtf1\\qc\\li720 a\\par\\pard word\\par}", u"word"_s,
      [](const auto& f) { return (f.alignment() & Qt::AlignLeft) && f.leftMargin() == 0; }},
     {"paragraph formatting lasts to \\pard", "{\\rtf1\\qr a\\par word\\par}", u"word"_s,
