@@ -31,6 +31,15 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables&
     document_.setUndoRedoEnabled(false);
     document_.clear();
     cursor_ = QTextCursor(&document_);
+    // Inside one edit block the cursor does not work out its on-screen position after each
+    // insert, which would lay the growing paragraph out again and again.
+    cursor_.beginEditBlock();
+}
+
+RtfDocumentBuilder::~RtfDocumentBuilder() {
+    if (editing_) {
+        cursor_.endEditBlock();
+    }
 }
 
 void RtfDocumentBuilder::appendAscii(QByteArrayView bytes, const RtfCharState& format) {
@@ -151,6 +160,10 @@ void RtfDocumentBuilder::breakPage(const RtfParagraphState& paragraph, const Rtf
 void RtfDocumentBuilder::finish(const RtfParagraphState& paragraph, const RtfCharState& mark) {
     if (!paragraphPending_) {
         applyParagraph(paragraph, mark);
+    }
+    if (editing_) {
+        editing_ = false;
+        cursor_.endEditBlock();
     }
 }
 

@@ -87,11 +87,11 @@ public:
             } else if (c == '\\') {
                 ++p_;
                 controlSequence();
-            } else if (c == '\r' || c == '\n' || c == '\0') {
-                ++p_;
             } else if (c == '\t') {
                 ++p_;
                 emitChar(u'\t');
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                ++p_; // other control characters are not text
             } else {
                 plainText();
             }
