@@ -178,10 +178,30 @@ void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
     for (std::size_t i = first; i < last; ++i) {
         const double baseline = origin.y() + (top + plainLayout_->ascent()) * scale;
         for (const auto& piece : plainLayout_->pieces(plainLayout_->lines()[i])) {
-            const QByteArrayView bytes =
-                QByteArrayView(plain_->text()).sliced(piece.start, piece.length);
-            painter.drawText(QPointF(origin.x() + piece.x * scale, baseline),
-                             windows1252::decode(bytes.toByteArray()));
+            // Word by word: Qt draws at a whole number of device pixels per em, which would
+            // drift from the layout's widths along a line.
+            const char* text = plain_->text().constData();
+            double x = piece.x;
+            qsizetype word = -1;
+            for (qsizetype at = piece.start; at <= piece.start + piece.length; ++at) {
+                const bool end = at == piece.start + piece.length || text[at] == ' ';
+                if (end && word >= 0) {
+                    painter.drawText(QPointF(origin.x() + x * scale, baseline),
+                                     windows1252::decode(QByteArray(text + word, at - word)));
+                    for (qsizetype k = word; k < at; ++k) {
+                        x += plainLayout_->advance(static_cast<unsigned char>(text[k]));
+                    }
+                    word = -1;
+                }
+                if (at == piece.start + piece.length) {
+                    break;
+                }
+                if (text[at] == ' ') {
+                    x += plainLayout_->advance(' ');
+                } else if (word < 0) {
+                    word = at;
+                }
+            }
         }
         top += plainLayout_->lineHeight();
     }

@@ -207,31 +207,29 @@ QStringList fontsOf(const Poppler::Document& pdf) {
     return names;
 }
 
-// The PDF export writes base-14 faces itself, placing each run where the layout put it; the
-// same pages painted through Qt's PDF engine show every word at the same place.
-TEST(PageEngine, ExportedRichTextMatchesThePaintedPages) {
-    const QByteArray rtf = fixture("sample_report.rtf");
-    ASSERT_FALSE(rtf.isEmpty());
-    TempFolder folder;
-    PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
-    ASSERT_EQ(engine.pageCount(), 2);
+// Exports the engine's pages and paints them through Qt's PDF engine; every word must land at
+// the same place in both. Answers the exported PDF.
+std::unique_ptr<Poppler::Document> exportAndCompareWithPainted(const PageEngine& engine,
+                                                               const TempFolder& folder) {
     engine.exportPdf(folder.file(u"exported.pdf"_s), u"Amostra"_s);
     {
         QPdfWriter writer(folder.file(u"painted.pdf"_s));
         writer.setPageLayout(QPageLayout(reportSetup.pageSize, QPageLayout::Portrait, {}));
-        EXPECT_EQ(engine.paint(writer), 2);
+        EXPECT_EQ(engine.paint(writer), engine.pageCount());
     }
-    const auto exported = loadPdf(folder.file(u"exported.pdf"_s));
+    auto exported = loadPdf(folder.file(u"exported.pdf"_s));
     const auto painted = loadPdf(folder.file(u"painted.pdf"_s));
-    ASSERT_TRUE(exported && painted);
-    EXPECT_EQ(fontsOf(*exported),
-              (QStringList{u"Courier"_s, u"Helvetica"_s, u"Helvetica-Bold"_s,
-                           u"Helvetica-Oblique"_s, u"Times-Bold"_s, u"Times-Roman"_s}));
-    for (int page = 0; page < 2; ++page) {
+    if (!exported || !painted) {
+        ADD_FAILURE() << "a PDF cannot be read";
+        return nullptr;
+    }
+    EXPECT_EQ(exported->numPages(), engine.pageCount());
+    EXPECT_EQ(painted->numPages(), engine.pageCount());
+    for (int page = 0; page < std::min(exported->numPages(), painted->numPages()); ++page) {
         const auto expected = wordsOf(*painted, page);
         const auto actual = wordsOf(*exported, page);
-        ASSERT_EQ(actual.size(), expected.size()) << "page " << page;
-        for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual.size(), expected.size()) << "page " << page;
+        for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
             EXPECT_EQ(actual[i].text, expected[i].text);
             EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 1.0)
                 << actual[i].text.toStdString();
@@ -241,9 +239,37 @@ TEST(PageEngine, ExportedRichTextMatchesThePaintedPages) {
                 << actual[i].text.toStdString();
         }
     }
+    return exported;
+}
+
+// The PDF export writes base-14 faces itself, placing each run where the layout put it.
+TEST(PageEngine, ExportedRichTextMatchesThePaintedPages) {
+    const QByteArray rtf = fixture("sample_report.rtf");
+    ASSERT_FALSE(rtf.isEmpty());
+    TempFolder folder;
+    PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
+    ASSERT_EQ(engine.pageCount(), 2);
+    const auto exported = exportAndCompareWithPainted(engine, folder);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(fontsOf(*exported),
+              (QStringList{u"Courier"_s, u"Helvetica"_s, u"Helvetica-Bold"_s,
+                           u"Helvetica-Oblique"_s, u"Times-Bold"_s, u"Times-Roman"_s}));
     EXPECT_TRUE(pageText(*exported, 0).contains(u"Relat\u00F3rio de Vendas \u2013 Dezembro"_s));
     EXPECT_TRUE(pageText(*exported, 0).contains(u"Texto com \u20AC e \u2013 em Unicode, fim."_s));
     EXPECT_TRUE(pageText(*exported, 1).contains(u"Segunda p\u00E1gina"_s));
+}
+
+// Plain text has a layout of its own; printing and export place it alike.
+TEST(PageEngine, ExportedPlainTextMatchesThePaintedPages) {
+    QByteArray report = "C\xF3"
+                        "digo\tDescri\xE7\xE3o\tPre\xE7o\r\n1\tCAF\xC9\t\x80 9,90\r\n";
+    report += lineReport(2, 150, true);
+    TempFolder folder;
+    PageEngine engine(loadedReport(report, ReportCopy::Print), reportSetup);
+    ASSERT_EQ(engine.pageCount(), 2);
+    const auto exported = exportAndCompareWithPainted(engine, folder);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(fontsOf(*exported), QStringList{u"Helvetica"_s});
 }
 
 TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
