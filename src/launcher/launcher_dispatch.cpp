@@ -1,11 +1,12 @@
 #include "launcher/launcher_dispatch.h"
 
-#include "launcher/document_jobs.h"
-#include "launcher/file_routines.h"
-#include "launcher/globals.h"
+#include "documents/document_jobs.h"
 #include "launcher/mode_word.h"
-#include "launcher/status_files.h"
 #include "platform/system/application_end.h"
+#include "routines/file_routines.h"
+#include "routines/globals.h"
+#include "routines/status_files.h"
+#include "sending/email_job.h"
 
 #include <QFile>
 
@@ -15,8 +16,8 @@ DispatchWork::DispatchWork()
     : imprimirEtiquetas(::imprimirEtiquetas), imprimirEtiquetasPreco(::imprimirEtiquetasPreco),
       gerarCartaCorrecao(::gerarCartaCorrecao), gerarPromissorias(::gerarPromissorias),
       gerarOrcamento(::gerarOrcamento), enviarEmail(::enviarEmail), gerarPromocao(::gerarPromocao),
-      gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), converterRelatorio([] {}),
-      encerrar(askApplicationToEnd) {}
+      gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), convertReport([] {}),
+      endApplication(askApplicationToEnd) {}
 
 LauncherDispatch::LauncherDispatch(QStringList arguments, DispatchWindow& window, DispatchWork work)
     : arguments_(std::move(arguments)), window_(window), work_(std::move(work)) {}
@@ -51,8 +52,8 @@ void LauncherDispatch::run() {
         work_.gerarPromissorias();
     }
     if (word() == u"SUMARIO"_s) {
-        work_.converterRelatorio();
-        work_.encerrar();
+        work_.convertReport();
+        work_.endApplication();
     }
     if (word() == u"ORCAMENTO"_s) {
         window_.setStatusText(u"Geração de orçamentos."_s);
@@ -67,7 +68,7 @@ void LauncherDispatch::run() {
     }
     if (word() == u"DISCO"_s) {
         gravarRetorno(tipoDrive(arguments_.value(1)));
-        work_.encerrar();
+        work_.endApplication();
     }
     if (word() == u"CARNE"_s) {
         work_.gerarCarne();

@@ -1,10 +1,11 @@
-#include "launcher/data_module.h"
-#include "launcher/globals.h"
+#include "documents/data_module.h"
 #include "launcher/launcher_window.h"
 #include "launcher/mode_word.h"
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
-#include "platform/system/widget_interaction.h"
+#include "routines/globals.h"
+#include "sending/sms_form.h"
+#include "widgets/widget_interaction.h"
 
 #include <QApplication>
 #include <memory>
@@ -36,23 +37,25 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<QWidget> mainWindow;
     switch (mode_word::mainWindowFor(arguments)) {
-    case mode_word::MainWindow::Launcher: {
-        auto launcher = std::make_unique<Tfrm_relato>(arguments);
-        frm_relato = launcher.get();
-        mainWindow = std::move(launcher);
+    case mode_word::MainWindow::Launcher:
+        mainWindow = std::make_unique<Tfrm_relato>(arguments);
+        break;
+    case mode_word::MainWindow::SmsForm: {
+        auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
+        frmSMS = sms.get();
+        mainWindow = std::move(sms);
         break;
     }
     case mode_word::MainWindow::Viewer:
     case mode_word::MainWindow::FtpForm:
-    case mode_word::MainWindow::SmsForm:
-        // The report viewer, the FTP form and the SMS form are not available yet: these
-        // modes end at once, writing nothing.
+        // The report viewer and the FTP form are not available yet: these modes end at
+        // once, writing nothing.
         return 0;
     }
 
     mainWindow->show();
     const int result = QApplication::exec();
-    frm_relato = nullptr;
+    frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;
 }

@@ -1,14 +1,15 @@
 #include "sending/email_form.h"
 
-#include "launcher/email_job.h"
-#include "launcher/text_routines.h"
-#include "platform/system/blink.h"
 #include "platform/system/error.h"
 #include "platform/system/event_guard.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
-#include "platform/system/window_placement.h"
+#include "routines/email_settings.h"
+#include "routines/text_routines.h"
+#include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "widgets/blink.h"
+#include "widgets/window_placement.h"
 
 #include "ui_email_form.h"
 
@@ -45,7 +46,7 @@ void TfrmEmail::showEvent(QShowEvent* event) {
 }
 
 void TfrmEmail::FormShow() {
-    if (existeConfigEmail()) {
+    if (emailSettingsFileExists()) {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);
@@ -69,7 +70,7 @@ void TfrmEmail::btnEnviarClick() {
 
         emailPisca_->start();
         try {
-            const ConfigEmail& c = configEmail;
+            const EmailSettings& c = configEmail;
             threadEmail = new TEmail(destinatario, QString(), QString(), c.emailSenha, c.emailFrom,
                                      titulo, corpo, anexo, c.emailPorta, c.emailSmtp, c.emailSSL,
                                      c.confirmaLeitura, this);

@@ -98,7 +98,7 @@ void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
 
 void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
     const int index = writableField(name, FieldKind::Blob);
-    QFile file(text::localPath(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
     }

@@ -9,7 +9,7 @@ namespace {
 
 const QString input = u"dados/promissoria.ini"_s;
 const QString output = u"dados/promissoria.pdf"_s;
-const QString opened = u"open\t./dados/promissoria.pdf"_s;
+const QString opened = u"open\tdados/promissoria.pdf"_s;
 
 QString note(int number, const QString& extra = {}) {
     return u"[DOC%1]\nnumero=NP-%1\nvencimento=10/0%1/2025\nvalor=150,00\nrecebedor=Loja Azul\n"

@@ -1,6 +1,6 @@
 #include "job_fixture.h"
 
-#include "launcher/logo_block.h"
+#include "documents/logo_block.h"
 
 #include <QFile>
 
@@ -45,6 +45,10 @@ TEST_F(LogoBlock, LoadsConvertsOrClearsByExtensionAndContent) {
          LogoCase::EmptyField},
         {"Windows separators", u"img/logo.jpg"_s, u".\\img\\logo.jpg"_s, Kind::Jpeg,
          BmpMatch::AnyCase, LogoCase::Converted},
+        {"names in another letter case", u"FOTOS/Marca.JPG"_s, u".\\fotos\\marca.jpg"_s, Kind::Jpeg,
+         BmpMatch::AnyCase, LogoCase::Converted},
+        {"extension as written decides, exact", u"Marca.BMP"_s, u"marca.bmp"_s, Kind::Bitmap,
+         BmpMatch::ExactCase, LogoCase::FileItself},
         {"missing file", u"falta.jpg"_s, u"falta.jpg"_s, Kind::Missing, BmpMatch::AnyCase,
          LogoCase::NoRecord},
         {"empty path", u""_s, u""_s, Kind::Missing, BmpMatch::ExactCase, LogoCase::NoRecord},

@@ -1,0 +1,52 @@
+#include "documents/address_labels_job.h"
+
+#include "documents/blank_record.h"
+#include "documents/data_module.h"
+#include "documents/document_jobs.h"
+#include "documents/job_failure.h"
+#include "documents/report_run.h"
+#include "platform/ini/ini_file.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString inputFile = u"dados/endereco.ini"_s;
+const QString outputFile = u"dados/endereco.pdf"_s;
+
+} // namespace
+
+void lerEnderecos() {
+    const IniFile ini(inputFile);
+    Dataset& labels = dtm_relato->cds_endereco;
+    labels.empty();
+    for (const QString& section : ini.numberedSections(u"DOC"_s)) {
+        labels.append();
+        labels.setField(u"nome"_s, ini.readString(section, u"nome"_s));
+        const QString street = ini.readString(section, u"endereco"_s);
+        const QString city = ini.readString(section, u"cidade"_s);
+        // Two lines in one field, parted by a carriage return alone: the layout draws them.
+        labels.setField(u"endereco"_s, street + u'\r' + city);
+        labels.post();
+    }
+}
+
+void gerarEnderecos() {
+    runJobWithFailureMessage(u"Probelmas ao imprimir enderecos. "_s, [] {
+        if (QFileInfo(inputFile).isFile()) {
+            lerEnderecos();
+        } else {
+            fillBlankRecord(dtm_relato->cds_endereco,
+                            {u"nome"_s, u"endereco"_s, u"cidade"_s, u"cep"_s});
+        }
+        ReportEngine& engine = dtm_relato->rvsys_endereco;
+        report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco, outputFile,
+                                      report_run::OldOutput::Delete);
+        engine.options().allowSetup = false;
+        report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
+        report_run::deleteQuietly(inputFile);
+        report_run::openOutputAndEnd(outputFile);
+    });
+}

@@ -1,0 +1,4 @@
+#include "documents/document_parameters.h"
+
+DocumentParameters parametrosDocumento;
+QString logoEmpresa;

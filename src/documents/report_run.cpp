@@ -1,0 +1,42 @@
+#include "documents/report_run.h"
+
+#include "platform/report/pdf_renderer.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_project.h"
+#include "platform/system/application_end.h"
+#include "platform/system/interaction.h"
+
+#include <QFile>
+
+namespace report_run {
+
+void prepareFileOutput(ReportEngine& engine, PdfRenderer& renderer, const QString& outputPath,
+                       OldOutput oldOutput) {
+    engine.setDefaultDest(ReportEngine::Destination::File);
+    engine.setDoNativeOutput(false);
+    engine.setRenderObject(&renderer);
+    if (oldOutput == OldOutput::Delete) {
+        deleteQuietly(outputPath);
+    }
+    engine.setOutputFileName(outputPath);
+}
+
+void executeProject(ReportProject& project, AfterRun afterRun) {
+    project.close();
+    project.open();
+    project.execute();
+    if (afterRun == AfterRun::Close) {
+        project.close();
+    }
+}
+
+void deleteQuietly(const QString& path) {
+    QFile::remove(path);
+}
+
+void openOutputAndEnd(const QString& outputPath) {
+    Interaction::current().openWithShell(outputPath);
+    askApplicationToEnd();
+}
+
+} // namespace report_run

@@ -1,4 +1,0 @@
-#include "launcher/document_parameters.h"
-
-ParametrosDocumento parametrosDocumento;
-QString logoEmpresa;

@@ -1,5 +1,0 @@
-#include "launcher/globals.h"
-
-QString modoExecucao;
-QString arquivoVisualizacao;
-QStringList commandArguments;

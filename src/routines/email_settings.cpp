@@ -1,0 +1,51 @@
+#include "routines/email_settings.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/system/remove_file_on_exit.h"
+#include "platform/text/text_rules.h"
+#include "routines/text_routines.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+EmailSettings configEmail;
+
+namespace {
+
+const QString settingsFile = u"dados/email.ini"_s;
+
+} // namespace
+
+void lerConfigEmail(bool apagarIni) {
+    // When asked, the settings file goes however the reading ends.
+    const RemoveFileOnExit removeWhenRead(apagarIni ? settingsFile : QString());
+    const IniFile ini(settingsFile);
+
+    configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
+    for (const QString& section : ini.numberedSections(u"ARQ"_s)) {
+        const QString path = ini.readString(section, u"nome_arq"_s);
+        if (text::isBlank(configEmail.nomeArquivo)) {
+            configEmail.nomeArquivo = path;
+        } else {
+            configEmail.nomeArquivo += u'|' + path;
+        }
+    }
+
+    const QString email = u"EMAIL"_s;
+    configEmail.emailFrom = ini.readString(email, u"emailFrom"_s);
+    configEmail.emailSenha = ini.readString(email, u"emailSenha"_s);
+    configEmail.emailPorta = ini.readString(email, u"emailPorta"_s);
+    configEmail.emailSmtp = ini.readString(email, u"emailSmtp"_s);
+    configEmail.emailTo = ini.readString(email, u"emailTo"_s);
+    configEmail.emailCC = ini.readString(email, u"emailCC"_s);
+    configEmail.emailBCC = ini.readString(email, u"emailBCC"_s);
+    configEmail.emailTitulo = ini.readString(email, u"emailTitulo"_s);
+    configEmail.emailMsg = trocarSeparadorLinha(ini.readString(email, u"emailMsg"_s));
+    configEmail.emailSSL = ini.readString(email, u"emailSSL"_s);
+    configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
+}
+
+bool emailSettingsFileExists() {
+    return QFileInfo(settingsFile).isFile();
+}

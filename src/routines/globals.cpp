@@ -1,0 +1,5 @@
+#include "routines/globals.h"
+
+QString modoExecucao;
+QString arquivoVisualizacao;
+QStringList commandArguments;
