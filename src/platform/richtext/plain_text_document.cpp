@@ -1,18 +1,13 @@
 #include "platform/richtext/plain_text_document.h"
 
+#include "platform/richtext/base14_faces.h"
 #include "platform/text/windows1252.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
-
-using namespace Qt::StringLiterals;
+#include <algorithm>
 
 namespace {
-
-bool isMetricCompatibleFace(const QString& family) {
-    return family == u"Liberation Mono"_s || family == u"Liberation Sans"_s ||
-           family == u"Liberation Serif"_s;
-}
 
 bool isRegular(const QFont& font) {
     return font.weight() == QFont::Normal && !font.italic() && !font.underline() &&
@@ -31,24 +26,16 @@ bool isPlainBlockFormat(const QTextBlockFormat& format) {
     return true;
 }
 
-// Tab and the characters a base-14 font has a glyph for: no other control character, and
-// none of the five bytes that Windows-1252 leaves undefined.
-bool hasOnlyPrintableBytes(const QByteArray& bytes) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && b != '\t') || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F ||
-            b == 0x90 || b == 0x9D) {
-            return false;
-        }
-    }
-    return true;
+bool hasOnlyDrawableBytes(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return base14::drawsByte(static_cast<unsigned char>(c)); });
 }
 
 } // namespace
 
 std::optional<PlainTextDocument> PlainTextDocument::from(const QTextDocument& document) {
     const QFont font = document.defaultFont();
-    if (!isMetricCompatibleFace(font.family()) || !isRegular(font)) {
+    if (base14::faceName(font.family()) == nullptr || !isRegular(font)) {
         return std::nullopt;
     }
     if (document.defaultTextOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere ||
@@ -76,7 +63,7 @@ std::optional<PlainTextDocument> PlainTextDocument::from(const QTextDocument& do
             return std::nullopt;
         }
         const QByteArray bytes = windows1252::encode(text);
-        if (!hasOnlyPrintableBytes(bytes)) {
+        if (!hasOnlyDrawableBytes(bytes)) {
             return std::nullopt;
         }
         plain.paragraphs_.push_back(Paragraph{plain.text_.size(), bytes.size(),

@@ -1,10 +1,9 @@
 #include "platform/richtext/plain_text_layout.h"
 
+#include "platform/richtext/base14_faces.h"
 #include "platform/richtext/layout_device.h"
-#include "platform/text/windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -56,22 +55,8 @@ PlainTextLayout::PlainTextLayout(const PlainTextDocument& document, QSizeF body)
     lineHeight_ = metrics.height;
     ascent_ = metrics.ascent;
 
-    // Design advances, read at a large size and scaled to the font's.
-    constexpr int unitsSize = 2048;
-    QFont large = font;
-    large.setPixelSize(unitsSize);
-    const QRawFont raw = QRawFont::fromFont(large);
-    QByteArray all(256, Qt::Uninitialized);
-    for (int i = 0; i < 256; ++i) {
-        all[i] = static_cast<char>(i);
-    }
-    const QString characters = windows1252::decode(all);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    const double scale = font.pointSizeF() / unitsSize;
-    for (int i = 0; i < 256 && i < advances.size(); ++i) {
-        advances_[static_cast<std::size_t>(i)] = advances[i].x() * scale;
-    }
+    // Advances in points: pixels per em at 72 dpi.
+    advances_ = base14::advances(font.family(), false, false, font.pointSizeF());
 
     pageStarts_.push_back(0);
     double y = 0;

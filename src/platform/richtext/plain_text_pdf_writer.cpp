@@ -1,30 +1,15 @@
 #include "platform/richtext/plain_text_pdf_writer.h"
 
+#include "platform/richtext/base14_faces.h"
 #include "platform/richtext/pdf_output.h"
 #include "platform/richtext/plain_text_layout.h"
 
 #include <hpdf.h>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const char* base14FaceFor(const QString& family) {
-    if (family == u"Liberation Mono"_s) {
-        return "Courier";
-    }
-    if (family == u"Liberation Serif"_s) {
-        return "Times-Roman";
-    }
-    return "Helvetica";
-}
-
-} // namespace
-
 void PlainTextPdfWriter::write(const PlainTextLayout& layout, QSizeF paper, QMarginsF margins,
                                const QString& path, const QString& title) {
     PdfOutput output(path, title);
-    const HPDF_Font font = output.font(base14FaceFor(layout.document().font().family()));
+    const HPDF_Font font = output.font(base14::faceName(layout.document().font().family()));
     const auto size = static_cast<HPDF_REAL>(layout.document().font().pointSizeF());
     const QByteArray& text = layout.document().text();
     for (int index = 0; index < layout.pageCount(); ++index) {

@@ -1,5 +1,6 @@
 #include "platform/richtext/rich_text_pdf_writer.h"
 
+#include "platform/richtext/base14_faces.h"
 #include "platform/richtext/layout_device.h"
 #include "platform/richtext/pdf_output.h"
 #include "platform/system/error.h"
@@ -7,7 +8,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
-#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -17,30 +17,13 @@
 #include <hpdf.h>
 #include <unordered_map>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr double dotsToPoints = 72.0 / layoutDpi;
 
-enum class Face { Mono, Sans, Serif, Other };
-
-Face faceOf(const QString& family) {
-    if (family == u"Liberation Mono"_s) {
-        return Face::Mono;
-    }
-    if (family == u"Liberation Sans"_s) {
-        return Face::Sans;
-    }
-    if (family == u"Liberation Serif"_s) {
-        return Face::Serif;
-    }
-    return Face::Other;
-}
-
 // The font a fragment is drawn in: its own format over the document's default font.
 struct RunFont {
-    Face face = Face::Other;
+    QString family;
     bool bold = false;
     bool italic = false;
     double size = 12;
@@ -49,7 +32,7 @@ struct RunFont {
 RunFont runFontOf(const QTextCharFormat& format, const QFont& defaultFont) {
     RunFont font;
     const QStringList families = format.fontFamilies().toStringList();
-    font.face = faceOf(families.isEmpty() ? defaultFont.family() : families.front());
+    font.family = families.isEmpty() ? defaultFont.family() : families.front();
     font.bold =
         (format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight()
                                                      : defaultFont.weight()) >= QFont::DemiBold;
@@ -60,13 +43,9 @@ RunFont runFontOf(const QTextCharFormat& format, const QFont& defaultFont) {
     return font;
 }
 
+// The base-14 face of a run, or nullptr when its family has none.
 const char* base14Name(const RunFont& font) {
-    static const char* const names[3][4] = {
-        {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
-        {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
-        {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
-    };
-    return names[static_cast<int>(font.face)][(font.bold ? 1 : 0) + (font.italic ? 2 : 0)];
+    return base14::faceName(font.family, font.bold, font.italic);
 }
 
 // The Windows-1252 byte of a character that has one.
@@ -93,13 +72,11 @@ double laidOutSize(double points) {
 
 bool isDrawableCharacter(QChar ch) {
     const char16_t c = ch.unicode();
-    if (c == u'\t' || c == QChar::LineSeparator || c == 0xAD) {
+    if (c == QChar::LineSeparator || c == 0xAD) {
         return true;
     }
-    if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
-        return false;
-    }
-    return windows1252::canEncode(QString(ch));
+    return windows1252::canEncode(QString(ch)) &&
+           base14::drawsByte(static_cast<unsigned char>(byteOf(c)));
 }
 
 void setColour(HPDF_Page page, const QColor& colour, bool fill) {
@@ -337,26 +314,9 @@ private:
             QString::fromLatin1(base14Name(font)) + u' ' + QString::number(font.size);
         auto it = advances_.find(key);
         if (it == advances_.end()) {
-            constexpr int unitsSize = 2048;
-            static const char* const families[] = {"Liberation Mono", "Liberation Sans",
-                                                   "Liberation Serif"};
-            QFont large(QString::fromLatin1(families[static_cast<int>(font.face)]));
-            large.setPixelSize(unitsSize);
-            large.setBold(font.bold);
-            large.setItalic(font.italic);
-            const QRawFont raw = QRawFont::fromFont(large);
-            QByteArray all(256, Qt::Uninitialized);
-            for (int i = 0; i < 256; ++i) {
-                all[i] = static_cast<char>(i);
-            }
-            const QList<quint32> glyphs = raw.glyphIndexesForString(windows1252::decode(all));
-            const QList<QPointF> widths =
-                raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-            Advances table;
-            const double scale = laidOutSize(font.size) / 72.0 * layoutDpi / unitsSize;
-            for (int i = 0; i < 256 && i < widths.size(); ++i) {
-                table.width[static_cast<std::size_t>(i)] = widths[i].x() * scale;
-            }
+            const double pixelsPerEm = laidOutSize(font.size) / 72.0 * layoutDpi;
+            const Advances table{
+                base14::advances(font.family, font.bold, font.italic, pixelsPerEm)};
             it = advances_.emplace(key, table).first;
         }
         return it->second;
@@ -390,7 +350,7 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat() ||
                 format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-                runFontOf(format, defaultFont).face == Face::Other) {
+                base14Name(runFontOf(format, defaultFont)) == nullptr) {
                 return false;
             }
             const QString text = fragment.text();
