@@ -27,8 +27,9 @@ bool isPlainBlockFormat(const QTextBlockFormat& format) {
 }
 
 bool hasOnlyDrawableBytes(const QByteArray& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return base14::drawsByte(static_cast<unsigned char>(c)); });
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == '\n' || base14::drawsByte(static_cast<unsigned char>(c));
+    });
 }
 
 } // namespace
@@ -46,30 +47,49 @@ std::optional<PlainTextDocument> PlainTextDocument::from(const QTextDocument& do
     plain.font_ = font;
     // Tab stops are in pixels at 96 dpi.
     plain.tabStop_ = document.defaultTextOption().tabStopDistance() * 72.0 / 96.0;
+    // Formats are shared: each distinct one is looked at once.
+    QList<int> plainCharFormats;
+    QList<int> plainBlockFormats;
+    const auto plainCharFormat = [&](int index, const QTextCharFormat& format) {
+        if (plainCharFormats.contains(index)) {
+            return true;
+        }
+        if (!format.properties().isEmpty()) {
+            return false;
+        }
+        plainCharFormats.append(index);
+        return true;
+    };
     plain.paragraphs_.reserve(static_cast<std::size_t>(document.blockCount()));
-    plain.text_.reserve(document.characterCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!isPlainBlockFormat(block.blockFormat()) ||
-            !block.charFormat().properties().isEmpty()) {
+        if (!plainBlockFormats.contains(block.blockFormatIndex())) {
+            if (!isPlainBlockFormat(block.blockFormat())) {
+                return std::nullopt;
+            }
+            plainBlockFormats.append(block.blockFormatIndex());
+        }
+        if (!plainCharFormat(block.charFormatIndex(), block.charFormat())) {
             return std::nullopt;
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (!it.fragment().charFormat().properties().isEmpty()) {
+            const QTextFragment fragment = it.fragment();
+            if (!plainCharFormat(fragment.charFormatIndex(), fragment.charFormat())) {
                 return std::nullopt;
             }
         }
-        const QString text = block.text();
-        if (!windows1252::canEncode(text)) {
-            return std::nullopt;
-        }
-        const QByteArray bytes = windows1252::encode(text);
-        if (!hasOnlyDrawableBytes(bytes)) {
-            return std::nullopt;
-        }
-        plain.paragraphs_.push_back(Paragraph{plain.text_.size(), bytes.size(),
+        plain.paragraphs_.push_back(Paragraph{block.position(), block.length() - 1,
                                               block.blockFormat().pageBreakPolicy() ==
                                                   QTextFormat::PageBreak_AlwaysBefore});
-        plain.text_.append(bytes);
+    }
+    // The characters all at once, paragraph ends as line feeds, at the blocks' positions.
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    if (!windows1252::canEncode(text)) {
+        return std::nullopt;
+    }
+    plain.text_ = windows1252::encode(text);
+    if (!hasOnlyDrawableBytes(plain.text_)) {
+        return std::nullopt;
     }
     return plain;
 }

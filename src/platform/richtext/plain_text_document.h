@@ -24,7 +24,8 @@ public:
     // character other than tab.
     static std::optional<PlainTextDocument> from(const QTextDocument& document);
 
-    // Every paragraph's characters in Windows-1252, one after the other.
+    // Every paragraph's characters in Windows-1252, one after the other, each followed by a
+    // line feed.
     const QByteArray& text() const { return text_; }
     const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
     // The document's font: family and size in points.
