@@ -15,9 +15,7 @@ void gravarRetornoSms(const QString& status) {
                           text_file::Mode::Append);
 }
 
-namespace {
-
-QString caminhoArquivoMd5(const QString& fileName) {
+QString digestFilePath(const QString& fileName) {
     if (text::isBlank(fileName)) {
         return folders::executable() + u"matriz.txt"_s;
     }
@@ -26,8 +24,6 @@ QString caminhoArquivoMd5(const QString& fileName) {
            u".md5"_s;
 }
 
-} // namespace
-
 void gravarArquivoMd5(const QString& text, const QString& fileName) {
-    text_file::writeLines(caminhoArquivoMd5(fileName), {text});
+    text_file::writeLines(digestFilePath(fileName), {text});
 }

@@ -1,0 +1,75 @@
+#include "platform/system/error.h"
+#include "sending/ftp_routines.h"
+#include "sending/progress_scale.h"
+#include "support/temp_folder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(GerarMd5, UpperCaseHexOfTheWholeFile) {
+    TempFolder folder;
+    EXPECT_EQ(gerarMd5(folder.write(u"abc"_s, "abc")), u"900150983CD24FB0D6963F7D28E17F72"_s);
+    EXPECT_EQ(gerarMd5(folder.write(u"empty"_s, "")), u"D41D8CD98F00B204E9800998ECF8427E"_s);
+    // Larger than one read.
+    const QByteArray big(3 * 1024 * 1024 + 7, 'x');
+    EXPECT_EQ(gerarMd5(folder.write(u"big"_s, big)),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(big, QCryptographicHash::Md5).toHex().toUpper()));
+    EXPECT_THROW(gerarMd5(folder.file(u"missing"_s)), Error);
+}
+
+TEST(GerarMd5, AFileBeingWrittenCannotBeDigested) {
+    TempFolder folder;
+    const QString path = folder.write(u"f"_s, "data");
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(writer.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_THROW(gerarMd5(path), Error);
+}
+
+// Blank texts are written as they are, without the date-time.
+TEST(GravarLogFtp, BlankTextsHaveNoDate) {
+    TempFolder folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    gravarLogFtp(QString());
+    gravarLogFtp(u"  "_s);
+    gravarLogFtp(u"Conectado"_s);
+    QDir::setCurrent(previous);
+    QFile log(folder.file(u"logFtp.txt"_s));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "\r");
+    EXPECT_EQ(lines[1], "  \r");
+    EXPECT_TRUE(lines[2].endsWith(" Conectado\r"));
+    EXPECT_GT(lines[2].size(), QByteArray(" Conectado\r").size() + 6);
+}
+
+// A bar of 32-bit ints counts bytes up to 2 GiB - 1 and scales bigger files.
+TEST(ProgressScale, BytesWhileTheyFitProportionsBeyond) {
+    const struct {
+        qint64 total;
+        qint64 at;
+        int maximum;
+        int position;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {1000, 250, 1000, 250},
+        {1000, 5000, 1000, 1000}, // never past the end
+        {2147483647, 2147483647, 2147483647, 2147483647},
+        {2147483648, 1073741824, 1073741824, 536870912}, // 2 GiB: halved
+        {5LL << 30, 5LL << 29, 1789569706, 894784853},   // 5 GiB, at half
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        const ProgressScale scale(c.total);
+        EXPECT_EQ(scale.maximum(), c.maximum);
+        EXPECT_EQ(scale.position(c.at), c.position);
+    }
+}
