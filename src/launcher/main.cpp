@@ -4,6 +4,7 @@
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
+#include "sending/ftp_form.h"
 #include "widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -42,17 +43,23 @@ int main(int argc, char* argv[]) {
         mainWindow = std::move(launcher);
         break;
     }
+    case mode_word::MainWindow::FtpForm: {
+        auto form = std::make_unique<TfrmFtp>(arguments);
+        frmFtp = form.get();
+        mainWindow = std::move(form);
+        break;
+    }
     case mode_word::MainWindow::Viewer:
-    case mode_word::MainWindow::FtpForm:
     case mode_word::MainWindow::SmsForm:
-        // The report viewer, the FTP form and the SMS form are not available yet: these
-        // modes end at once, writing nothing.
+        // The report viewer and the SMS form are not available yet: these modes end at
+        // once, writing nothing.
         return 0;
     }
 
     mainWindow->show();
     const int result = QApplication::exec();
     frm_relato = nullptr;
+    frmFtp = nullptr;
     dtm_relato = nullptr;
     return result;
 }

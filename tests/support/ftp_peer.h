@@ -41,6 +41,9 @@ public:
     void stop();
 
     quint16 port() const { return process_.port(); }
+    // Freezes the server until resume(): a client's connection waits for its greeting.
+    void pause() { process_.pause(); }
+    void resume() { process_.resume(); }
     QString errorText() const { return error_; }
 
     // The user's home folder on the local disk.

@@ -1,6 +1,7 @@
 #include "support/peer_process.h"
 
 #include <QDeadlineTimer>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,7 @@ void PeerProcess::stop() {
     if (!process_) {
         return;
     }
+    resume();
     process_->closeWriteChannel();
     if (!process_->waitForFinished(3000)) {
         process_->terminate();
@@ -57,4 +59,16 @@ void PeerProcess::stop() {
         }
     }
     process_.reset();
+}
+
+void PeerProcess::pause() {
+    if (process_) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGSTOP);
+    }
+}
+
+void PeerProcess::resume() {
+    if (process_) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+    }
 }

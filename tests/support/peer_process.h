@@ -24,6 +24,10 @@ public:
     void stop();
 
     quint16 port() const { return port_; }
+    // Freezes the script (SIGSTOP): connections still reach the listening socket, but
+    // nothing is read or answered until resume() (SIGCONT).
+    void pause();
+    void resume();
     QString errorText() const { return error_; }
 
 private:

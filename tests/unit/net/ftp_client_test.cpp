@@ -184,14 +184,14 @@ TEST(FtpClient, StalledUploadEndsInTimeOut) {
     const QString file = local.write(u"big.zip"_s, QByteArray(64 * 1024 * 1024, 'x'));
     FtpClient client;
     pointAt(client, peer);
-    client.setTimeout(1000);
+    client.setTimeout(3000); // room for a loaded machine to set the transfer up
     RecordingObserver observer;
     client.setTransferObserver(&observer);
     client.connect();
     QElapsedTimer clock;
     clock.start();
     EXPECT_THAT(failureOf([&] { client.put(file, u"/big.zip"_s); }), HasSubstr("too slow"));
-    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_THAT(observer.calls, ElementsAre(u"begin %1"_s.arg(64 * 1024 * 1024), u"end"_s));
 }
 

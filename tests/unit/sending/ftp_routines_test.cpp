@@ -51,6 +51,25 @@ TEST(GravarLogFtp, BlankTextsHaveNoDate) {
     EXPECT_GT(lines[2].size(), QByteArray(" Conectado\r").size() + 6);
 }
 
+// The log goes once it is past 1 MiB: one of exactly 1,048,576 bytes takes the line; one
+// byte more and it is deleted first.
+TEST(GravarLogFtp, DeletedOnlyPastOneMebibyte) {
+    TempFolder folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const QByteArray full(1048576, 'x');
+    folder.write(u"logFtp.txt"_s, full);
+    gravarLogFtp(QString());
+    QFile log(folder.file(u"logFtp.txt"_s));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), full + "\r\n");
+    log.close();
+    gravarLogFtp(u" "_s); // now 1,048,578 bytes: deleted first
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), " \r\n");
+    QDir::setCurrent(previous);
+}
+
 // A bar of 32-bit ints counts bytes up to 2 GiB - 1 and scales bigger files.
 TEST(ProgressScale, BytesWhileTheyFitProportionsBeyond) {
     const struct {

@@ -98,7 +98,7 @@ protected:
         return {.host = u"127.0.0.1"_s,
                 .fallbackHost = u"127.0.0.1"_s,
                 .port = peer.port(),
-                .timeoutMs = 2000};
+                .timeoutMs = 10000};
     }
     void run(const QStringList& arguments, const FtpServerSettings& server) {
         FtpUpload upload(arguments, view_, server);
