@@ -42,8 +42,8 @@ Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     ui_->sbtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ui_->sbtnClose, &QToolButton::clicked, this, [this] { sbtnCloseClick(); });
 
-    dragWindowWith(*ui_->pnlTop);
-    dragWindowWith(*ui_->lblTittle);
+    dragWindowBy(*ui_->pnlTop);
+    dragWindowBy(*ui_->lblTittle);
 
     tmr_pisca_->setObjectName(u"tmr_pisca"_s);
     tmr_pisca_->setInterval(400);

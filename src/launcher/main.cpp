@@ -5,6 +5,7 @@
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
 #include "sending/ftp_form.h"
+#include "sending/sms_form.h"
 #include "widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -49,10 +50,14 @@ int main(int argc, char* argv[]) {
         mainWindow = std::move(form);
         break;
     }
+    case mode_word::MainWindow::SmsForm: {
+        auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
+        frmSMS = sms.get();
+        mainWindow = std::move(sms);
+        break;
+    }
     case mode_word::MainWindow::Viewer:
-    case mode_word::MainWindow::SmsForm:
-        // The report viewer and the SMS form are not available yet: these modes end at
-        // once, writing nothing.
+        // The report viewer is not available yet: this mode ends at once, writing nothing.
         return 0;
     }
 
@@ -60,6 +65,7 @@ int main(int argc, char* argv[]) {
     const int result = QApplication::exec();
     frm_relato = nullptr;
     frmFtp = nullptr;
+    frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;
 }

@@ -21,8 +21,8 @@ TfrmFtp::TfrmFtp(const QStringList& arguments, QWidget* parent, FtpServerSetting
     ui_->pb1->hide(); // shown once its maximum is known
     ui_->btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ui_->btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
-    dragWindowWith(*ui_->pnlTop);
-    dragWindowWith(*ui_->lblTittle);
+    dragWindowBy(*ui_->pnlTop);
+    dragWindowBy(*ui_->lblTittle);
 }
 
 TfrmFtp::~TfrmFtp() = default;

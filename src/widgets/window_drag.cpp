@@ -1,6 +1,7 @@
 #include "widgets/window_drag.h"
 
 #include <QEvent>
+#include <QObject>
 #include <QWidget>
 #include <QWindow>
 
@@ -8,24 +9,22 @@ namespace {
 
 class WindowDragFilter : public QObject {
 public:
-    explicit WindowDragFilter(QWidget& handle) : QObject(&handle), handle_(handle) {}
+    using QObject::QObject;
 
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &handle_ || event->type() != QEvent::MouseButtonPress) {
-            return false;
+        if (event->type() != QEvent::MouseButtonPress) {
+            return QObject::eventFilter(watched, event);
         }
-        if (QWindow* window = handle_.window()->windowHandle()) {
+        if (QWindow* window = static_cast<QWidget*>(watched)->window()->windowHandle()) {
             window->startSystemMove();
         }
         return true;
     }
-
-private:
-    QWidget& handle_;
 };
 
 } // namespace
 
-void dragWindowWith(QWidget& handle) {
-    handle.installEventFilter(new WindowDragFilter(handle));
+void dragWindowBy(QWidget& handle) {
+    handle.installEventFilter(new WindowDragFilter(&handle));
 }

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-// Lets a borderless window be moved by its top bar: a press of any mouse button on
-// `handle` (the bar, its title) hands the move to the window system, which moves the
-// handle's window with the mouse until the button is released. The press goes no further.
-void dragWindowWith(QWidget& handle);
+// Borderless windows are moved by their top bar: a press of any mouse button on `handle`
+// (the bar, or the title label on it) has the window system move the handle's window with
+// the mouse until the button is released. The filter that does it belongs to `handle`.
+void dragWindowBy(QWidget& handle);

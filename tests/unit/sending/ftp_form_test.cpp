@@ -1,10 +1,9 @@
 #include "sending/ftp_form.h"
 
-#include "platform/system/folders.h"
 #include "support/ftp_peer.h"
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
+#include "support/widget_parts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -18,12 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T> T* part(const QWidget& window, const QString& name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -33,18 +26,9 @@ QByteArray bytesOf(const QString& path) {
 
 class FtpForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
+    const TempFolder& bin_ = folders_.bin();
+    const TempFolder& work_ = folders_.work();
 };
 
 // The design before the upload has run: a borderless window whose top bar carries the

@@ -1,10 +1,10 @@
 #include "platform/system/error.h"
 #include "sending/ftp_routines.h"
 #include "sending/progress_scale.h"
+#include "support/run_folders.h"
 #include "support/temp_folder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -34,14 +34,11 @@ TEST(GerarMd5, AFileBeingWrittenCannotBeDigested) {
 
 // Blank texts are written as they are, without the date-time.
 TEST(GravarLogFtp, BlankTextsHaveNoDate) {
-    TempFolder folder;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+    const RunFolders folders;
     gravarLogFtp(QString());
     gravarLogFtp(u"  "_s);
     gravarLogFtp(u"Conectado"_s);
-    QDir::setCurrent(previous);
-    QFile log(folder.file(u"logFtp.txt"_s));
+    QFile log(folders.work().file(u"logFtp.txt"_s));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
     ASSERT_EQ(lines.size(), 4);
@@ -54,20 +51,17 @@ TEST(GravarLogFtp, BlankTextsHaveNoDate) {
 // The log goes once it is past 1 MiB: one of exactly 1,048,576 bytes takes the line; one
 // byte more and it is deleted first.
 TEST(GravarLogFtp, DeletedOnlyPastOneMebibyte) {
-    TempFolder folder;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
+    const RunFolders folders;
     const QByteArray full(1048576, 'x');
-    folder.write(u"logFtp.txt"_s, full);
+    folders.work().write(u"logFtp.txt"_s, full);
     gravarLogFtp(QString());
-    QFile log(folder.file(u"logFtp.txt"_s));
+    QFile log(folders.work().file(u"logFtp.txt"_s));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), full + "\r\n");
     log.close();
     gravarLogFtp(u" "_s); // now 1,048,578 bytes: deleted first
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), " \r\n");
-    QDir::setCurrent(previous);
 }
 
 // A bar of 32-bit ints counts bytes up to 2 GiB - 1 and scales bigger files.

@@ -1,10 +1,9 @@
 // The FTP upload without its window, against a real FTP server on 127.0.0.1: what arrives
 // on the server, "RET.TXT", the log and what the window is told.
-#include "platform/system/folders.h"
 #include "platform/text/windows1252.h"
 #include "sending/ftp_upload.h"
 #include "support/ftp_peer.h"
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
 
 #include "qstring_printer.h"
 
@@ -83,16 +82,7 @@ QByteArray md5Hex(const QByteArray& bytes) {
 
 class FtpUploadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-        view_.retPath = bin_.file(u"RET.TXT"_s);
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
+    void SetUp() override { view_.retPath = bin_.file(u"RET.TXT"_s); }
 
     FtpServerSettings serverAt(const FtpPeer& peer) const {
         return {.host = u"127.0.0.1"_s,
@@ -130,9 +120,9 @@ protected:
         return lines;
     }
 
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
+    const TempFolder& bin_ = folders_.bin();
+    const TempFolder& work_ = folders_.work();
     RecordingView view_;
 };
 
