@@ -21,6 +21,9 @@ bool FtpPeer::start() {
         error_ = u"cannot make a temporary folder"_s;
         return false;
     }
+    for (const QString& folder : options_.folders) {
+        makeRemoteFolder(folder);
+    }
     QStringList arguments{u"--root"_s,       root(),        u"--password"_s,
                           options_.password, u"--events"_s, dir_.filePath(u"events.txt"_s)};
     if (options_.readOnly) {
@@ -32,7 +35,7 @@ bool FtpPeer::start() {
     if (options_.stallUploads) {
         arguments << u"--stall-uploads"_s;
     }
-    if (!process_.start(u"ftp_server.py"_s, arguments)) {
+    if (!process_.startServer(u"ftp_server.py"_s, arguments)) {
         error_ = process_.errorText();
         return false;
     }

@@ -11,6 +11,7 @@ PeerProcess::~PeerProcess() {
 
 bool PeerProcess::start(const QString& script, const QStringList& arguments) {
     stop();
+    firstLine_.clear();
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON));
     process_->setArguments(
@@ -21,35 +22,50 @@ bool PeerProcess::start(const QString& script, const QStringList& arguments) {
         process_.reset();
         return false;
     }
-    // The first line of its output is the port it listens on.
     const QDeadlineTimer deadline(15000);
     while (!process_->canReadLine()) {
         if (process_->state() != QProcess::Running || deadline.hasExpired()) {
             process_->waitForFinished(100);
-            error_ =
-                script + u" gave no port: "_s + QString::fromUtf8(process_->readAllStandardError());
+            error_ = script + u" printed nothing: "_s +
+                     QString::fromUtf8(process_->readAllStandardError());
             stop();
             return false;
         }
         process_->waitForReadyRead(
             static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500)));
     }
-    bool ok = false;
-    const uint port = QString::fromLatin1(process_->readLine()).trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        error_ = script + u" printed no port"_s;
+    firstLine_ = QString::fromUtf8(process_->readLine()).trimmed();
+    if (firstLine_.isEmpty()) {
+        error_ = script + u" printed an empty first line"_s;
         stop();
         return false;
     }
-    port_ = static_cast<quint16>(port);
     return true;
+}
+
+bool PeerProcess::startServer(const QString& script, const QStringList& arguments) {
+    if (!start(script, arguments)) {
+        return false;
+    }
+    if (port() == 0) {
+        error_ = script + u" printed no port: "_s + firstLine_;
+        stop();
+        return false;
+    }
+    return true;
+}
+
+quint16 PeerProcess::port() const {
+    bool ok = false;
+    const uint port = firstLine_.toUInt(&ok);
+    return ok && port <= 65535 ? static_cast<quint16>(port) : 0;
 }
 
 void PeerProcess::stop() {
     if (!process_) {
         return;
     }
-    resume();
+    resume(); // a frozen script could not see its input close
     process_->closeWriteChannel();
     if (!process_->waitForFinished(3000)) {
         process_->terminate();

@@ -74,7 +74,7 @@ bool SmtpPeer::start() {
         arguments << u"--stall-tls"_s;
     }
 
-    if (!process_.start(u"smtp_server.py"_s, arguments)) {
+    if (!process_.startServer(u"smtp_server.py"_s, arguments)) {
         error_ = process_.errorText();
         return false;
     }

@@ -21,27 +21,16 @@ void pointAt(E2eRun& run, const FtpPeer& peer) {
     run.setEnvironment(u"VUZUVEVA_FTP_PORT"_s, QString::number(peer.port()));
 }
 
-bool started(FtpPeer& peer) {
-    if (!peer.start()) {
-        ADD_FAILURE() << peer.errorText().toStdString();
-        return false;
-    }
-    peer.makeRemoteFolder(u"/www/ftpclientes"_s);
-    return true;
-}
+// The vendor's server holds the folder of the clients' folders.
+const QString clientsFolder = u"/www/ftpclientes"_s;
 
 QByteArray md5Line(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper() + "\r\n";
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The log's lines, each without its line end.
 QList<QByteArray> logLines(const E2eRun& run) {
-    QList<QByteArray> lines = bytesOf(run.workFile(u"logFtp.txt"_s)).split('\n');
+    QList<QByteArray> lines = run.readWorkFile(u"logFtp.txt"_s).split('\n');
     lines.removeLast();
     for (QByteArray& line : lines) {
         line.chop(1); // CR
@@ -55,8 +44,8 @@ QList<QByteArray> logLines(const E2eRun& run) {
 // server is frozen), then "OK"; the file and its companion are on the server and the
 // local companion is gone. The program ends by itself.
 TEST(FtpMode, WaitingLineThenOk) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     E2eRun run;
     pointAt(run, peer);
     const QByteArray data(100'000, 'b');
@@ -85,15 +74,12 @@ TEST(FtpMode, WaitingLineThenOk) {
 
 // A "RET.TXT" that reads "OK" is not busy: the upload runs without a waiting line.
 TEST(FtpMode, PreviousOkLetsTheUploadRunWithoutWaitingLine) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     E2eRun run;
     pointAt(run, peer);
     run.writeWorkFile(u"matriz.rar"_s, "matriz");
-    QFile ret(run.binFolder() + u"/RET.TXT"_s);
-    ASSERT_TRUE(ret.open(QIODevice::WriteOnly));
-    ret.write("OK\r\n");
-    ret.close();
+    run.writeBinFile(u"RET.TXT"_s, "OK\r\n");
 
     peer.pause();
     run.start({u"FTP"_s, u"matriz.rar"_s, u"temp.rar"_s, u"1"_s, u"Matriz"_s});
@@ -108,16 +94,13 @@ TEST(FtpMode, PreviousOkLetsTheUploadRunWithoutWaitingLine) {
 
 // A waiting line of another run: the program ends at once and touches nothing.
 TEST(FtpMode, WaitingLineOfAnotherRunEndsAtOnce) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     E2eRun run;
     pointAt(run, peer);
     run.writeWorkFile(u"backup.zip"_s, "data");
     const QByteArray waiting = "AGUARDE ENVIANDO EMAIL...\r\n";
-    QFile ret(run.binFolder() + u"/RET.TXT"_s);
-    ASSERT_TRUE(ret.open(QIODevice::WriteOnly));
-    ret.write(waiting);
-    ret.close();
+    run.writeBinFile(u"RET.TXT"_s, waiting);
 
     ASSERT_TRUE(run.runToEnd({u"FTP"_s, u"backup.zip"_s, u"FILE"_s, u"1"_s, u"B"_s}, 10000));
     EXPECT_TRUE(run.endedNormally());
@@ -159,8 +142,8 @@ TEST(FtpMode, MissingFileAndBlankTaxNumber) {
 
 // The companion's name is the file's name less its last four characters plus ".md5".
 TEST(FtpMode, CompanionNames) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     const struct {
         const char16_t* file;
         const char16_t* companion;

@@ -4,7 +4,6 @@
 #include "support/run_folders.h"
 #include "support/widget_parts.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,15 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class FtpForm : public ::testing::Test {
 protected:
@@ -54,9 +44,8 @@ TEST_F(FtpForm, HasTheDesignOfTheTransferWindow) {
 // Shown, the window runs the upload once from the event loop; the upload's end closes it.
 // The outcome is on the labels and the bar, full, fills the bottom of the panel.
 TEST_F(FtpForm, RunsTheUploadOnceShownAndShowsTheOutcome) {
-    FtpPeer peer;
+    FtpPeer peer({.folders = {u"/www/ftpclientes"_s}});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
-    peer.makeRemoteFolder(u"/www/ftpclientes"_s);
     work_.write(u"backup.zip"_s, QByteArray(50'000, 'z'));
     TfrmFtp window({u"FTP"_s, u"backup.zip"_s, u"FILE"_s, u"7"_s, u"B"_s}, nullptr,
                    {.host = u"127.0.0.1"_s,
@@ -66,7 +55,7 @@ TEST_F(FtpForm, RunsTheUploadOnceShownAndShowsTheOutcome) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
 
-    EXPECT_EQ(bytesOf(bin_.file(u"RET.TXT"_s)), "OK\r\n");
+    EXPECT_EQ(bin_.read(u"RET.TXT"_s), "OK\r\n");
     const QLabel* status = part<QLabel>(window, u"lbl_aguarde"_s);
     EXPECT_EQ(status->text(), u"Pronto!"_s);
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0, 128, 0));

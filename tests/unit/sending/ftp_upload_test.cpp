@@ -65,14 +65,7 @@ struct RecordingView : FtpUploadView {
 };
 
 // The vendor's server holds the folder of the clients' folders.
-bool started(FtpPeer& peer) {
-    if (!peer.start()) {
-        ADD_FAILURE() << peer.errorText().toStdString();
-        return false;
-    }
-    peer.makeRemoteFolder(u"/www/ftpclientes"_s);
-    return true;
-}
+const QString clientsFolder = u"/www/ftpclientes"_s;
 
 QByteArray md5Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper();
@@ -97,10 +90,7 @@ protected:
     QString writeWork(const QString& relative, const QByteArray& bytes) const {
         return work_.write(relative, bytes);
     }
-    QByteArray binBytes(const QString& name) const {
-        QFile file(bin_.file(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray binBytes(const QString& name) const { return bin_.read(name); }
     bool binHas(const QString& name) const { return QFile::exists(bin_.file(name)); }
     void writeRet(const QByteArray& bytes) const { bin_.write(u"RET.TXT"_s, bytes); }
     // The log's lines without the date-time in front (empty lines stay empty).
@@ -130,8 +120,8 @@ protected:
 // "RET.TXT" goes from the waiting line to "OK", the log tells each step, and the bar
 // follows the companion, then the file, and is full at the end of each.
 TEST_F(FtpUploadTest, SingleFileUploadSendsTheFileAndItsCompanion) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     const QByteArray data = QByteArray(200'000, 'd') + "\r\nfim";
     writeWork(u"dados/backup.zip"_s, data);
 
@@ -183,8 +173,8 @@ const QStringList numberedNames = [] {
 // generation fail quietly, the temporary names become matriz.rar / matriz.txt, and the
 // local "matriz.txt" stays. A lower-case "file" is a temporary name like any other.
 TEST_F(FtpUploadTest, MatrizUploadIntoAnEmptyFolder) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     const QByteArray data = "RAR new generation";
     writeWork(u"matriz.rar"_s, data);
 
@@ -214,8 +204,8 @@ TEST_F(FtpUploadTest, MatrizUploadIntoAnEmptyFolder) {
 // Into a folder that holds a generation, an older one and matriz.000 to matriz.009 with
 // their digests: the numbered names go, the current generation becomes the .old one.
 TEST_F(FtpUploadTest, MatrizUploadRotatesTheOldGeneration) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     const QString base = u"/www/ftpclientes/77"_s;
     peer.writeRemote(base + u"/matriz.rar"_s, "current");
     peer.writeRemote(base + u"/matriz.txt"_s, "current digest");
@@ -244,8 +234,8 @@ TEST_F(FtpUploadTest, MatrizUploadRotatesTheOldGeneration) {
 // The server refuses the files: the failure's reply reaches "RET.TXT" and the log, the
 // window shows the error, and the single-file companion stays for the next try.
 TEST_F(FtpUploadTest, RefusedUploadIsReportedWithTheServersReply) {
-    FtpPeer peer({.readOnly = true});
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.readOnly = true, .folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeWork(u"backup.zip"_s, "data");
 
     run({u"FTP"_s, u"backup.zip"_s, u"FILE"_s, u"123"_s, u"Backup"_s}, serverAt(peer));
@@ -266,8 +256,8 @@ TEST_F(FtpUploadTest, RefusedUploadIsReportedWithTheServersReply) {
 
 // Nothing listens on 127.0.0.2 or 127.0.0.3 (the peer is bound to 127.0.0.1).
 TEST_F(FtpUploadTest, FallbackAddressIsTriedWhenTheHostFails) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeWork(u"backup.zip"_s, "data");
     FtpServerSettings server = serverAt(peer);
     server.host = u"127.0.0.2"_s;
@@ -282,8 +272,8 @@ TEST_F(FtpUploadTest, FallbackAddressIsTriedWhenTheHostFails) {
 }
 
 TEST_F(FtpUploadTest, BothAddressesFailingIsAConnectionFailure) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeWork(u"backup.zip"_s, "data");
     FtpServerSettings server = serverAt(peer);
     server.host = u"127.0.0.2"_s;
@@ -305,7 +295,7 @@ TEST_F(FtpUploadTest, BothAddressesFailingIsAConnectionFailure) {
 // time-out and the run ends with an error.
 TEST_F(FtpUploadTest, SilentServerEndsWithAnErrorInBoundedTime) {
     FtpPeer peer({.silent = true});
-    ASSERT_TRUE(started(peer));
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeWork(u"backup.zip"_s, "data");
     FtpServerSettings server = serverAt(peer);
     server.timeoutMs = 1000;
@@ -334,8 +324,9 @@ TEST_F(FtpUploadTest, PasswordArgument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.argument).toStdString());
-        FtpPeer peer({.password = QString::fromUtf16(c.serverPassword)});
-        ASSERT_TRUE(started(peer));
+        FtpPeer peer(
+            {.password = QString::fromUtf16(c.serverPassword), .folders = {clientsFolder}});
+        ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
         writeWork(u"backup.zip"_s, "data");
         QFile::remove(bin_.file(u"RET.TXT"_s));
         run({u"FTP"_s, u"backup.zip"_s, u"FILE"_s, u"123"_s, u"B"_s,
@@ -431,8 +422,8 @@ TEST_F(FtpUploadTest, FailureBeforeConnectingEndsWithAnErrorLine) {
 
 // An empty temporary name leaves no file name to send to: the upload fails.
 TEST_F(FtpUploadTest, EmptyTemporaryNameFailsTheMatrizUpload) {
-    FtpPeer peer;
-    ASSERT_TRUE(started(peer));
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeWork(u"matriz.rar"_s, "data");
 
     run({u"FTP"_s, u"matriz.rar"_s, u""_s, u"9"_s, u"M"_s}, serverAt(peer));
