@@ -332,6 +332,11 @@ void FtpClient::command(const QString& line) {
     curl_easy_setopt(h, CURLOPT_URL, serverUrl(host_, port_).constData());
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(h, CURLOPT_QUOTE, commands.get());
+    // The handle must not keep the list past this call, whatever happens.
+    struct ForgetCommands {
+        CURL* h;
+        ~ForgetCommands() { curl_easy_setopt(h, CURLOPT_QUOTE, nullptr); }
+    } forgetCommands{h};
     perform(s);
     s.loggedIn = true;
     if (s.callCode == 0) {
