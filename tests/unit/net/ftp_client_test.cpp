@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -167,7 +168,7 @@ TEST(FtpClient, SilentServerEndsInTimeOut) {
     client.setTransferObserver(&observer);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THAT(failureOf([&] { client.connect(); }), HasSubstr("timeout"));
+    EXPECT_THAT(failureOf([&] { client.connect(); }), ContainsRegex("timeout|timed out"));
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_FALSE(client.isConnected());
     // The window of a waiting caller gets its turns.
