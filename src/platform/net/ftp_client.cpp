@@ -20,6 +20,9 @@ namespace {
 constexpr long uploadBufferBytes = 512 * 1024;
 // How often a waiting command lets the observer run.
 constexpr qint64 waitingIntervalMs = 50;
+// Lines kept of one reply: a multi-line reply is a few lines of text; a server that sends
+// more must not make us keep all of it.
+constexpr qsizetype maxReplyLines = 100;
 
 void initialiseCurlOnce() {
     // curl_global_init is not thread-safe and must run once before the first handle.
@@ -44,7 +47,7 @@ using CurlList = std::unique_ptr<curl_slist, SlistDeleter>;
 // and let the rest of the text reach the server as a command of its own.
 void refuseLineBreaks(const QString& value, const QString& what) {
     if (value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0))) {
-        throw Error(u"The %1 holds a line break: \"%2\""_s.arg(what, value));
+        throw Error(u"The %1 holds a line break"_s.arg(what));
     }
 }
 
@@ -122,7 +125,9 @@ struct FtpClient::Session {
             finishReply(whole, pendingCode);
             return;
         }
-        pendingLines.append(text);
+        if (pendingLines.size() < maxReplyLines) {
+            pendingLines.append(text);
+        }
     }
 
     void finishReply(const QString& text, const QByteArray& code) {
@@ -225,6 +230,11 @@ QString FtpClient::lastReply() const {
 
 namespace {
 
+// curl takes the reply and transfer limits in whole seconds.
+long wholeSeconds(int milliseconds) {
+    return std::max(1L, static_cast<long>((milliseconds + 999) / 1000));
+}
+
 // The part of every URL before the path: "ftp://host:port/".
 QByteArray serverUrl(const QString& host, quint16 port) {
     return "ftp://" + host.toUtf8() + ':' + QByteArray::number(port) + '/';
@@ -243,7 +253,7 @@ FtpClient::Session& FtpClient::prepare() {
     CURL* h = s.handle.get();
     // Every option back to its default; the connection itself stays open.
     curl_easy_reset(h);
-    const long seconds = std::max(1L, static_cast<long>((timeoutMs_ + 999) / 1000));
+    const long seconds = wholeSeconds(timeoutMs_);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, s.errorText.data());
     curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
@@ -371,7 +381,7 @@ void FtpClient::put(const QString& localPath, const QString& remotePath) {
     CURL* h = s.handle.get();
     s.source = &source;
     s.sourceSize = source.size();
-    const long seconds = std::max(1L, static_cast<long>((timeoutMs_ + 999) / 1000));
+    const long seconds = wholeSeconds(timeoutMs_);
     const QByteArray url = serverUrl(host_, port_) + QUrl::toPercentEncoding(remotePath);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
