@@ -2,7 +2,6 @@
 
 #include "platform/system/error.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
@@ -18,8 +17,9 @@ namespace {
 // Bytes handed to curl per read of the local file. Larger than curl's 64 KiB default:
 // fewer calls for the same data, which matters for files of hundreds of megabytes.
 constexpr long uploadBufferBytes = 512 * 1024;
-// How often a waiting command lets the observer run.
-constexpr qint64 waitingIntervalMs = 50;
+// The longest sleep while curl waits for the network: how often a waiting call lets the
+// observer run, and the longest a step can lag behind the event it waits for.
+constexpr int pollIntervalMs = 50;
 // Lines kept of one reply: a multi-line reply is a few lines of text; a server that sends
 // more must not make us keep all of it.
 constexpr qsizetype maxReplyLines = 100;
@@ -37,6 +37,11 @@ struct CurlHandleDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -59,11 +64,16 @@ bool isReplyCode(const QByteArray& line) {
 
 } // namespace
 
-// The curl handle (with its connection) and what the callbacks collect during a call.
+// The curl handles and what the callbacks collect during a call. Each call runs the easy
+// handle inside the multi handle, whose connection cache keeps the control connection
+// from one call to the next.
 struct FtpClient::Session {
+    CurlMulti multi;
     CurlHandle handle;
     std::array<char, CURL_ERROR_SIZE> errorText{};
     bool loggedIn = false;
+    // Whether the control connection was still open at the end of the last call.
+    bool connectionOpen = false;
 
     // Replies: the lines of a multi-line reply still coming, the last complete reply, and
     // the last one received during the current call (empty when none came).
@@ -80,21 +90,20 @@ struct FtpClient::Session {
     bool transferStarted = false;
     qint64 reported = -1;
     QString localError;
-    QElapsedTimer sinceWaiting;
 
-    Session() : handle(curl_easy_init()) {
-        if (!handle) {
+    Session() : multi(curl_multi_init()), handle(curl_easy_init()) {
+        if (!multi || !handle) {
             throw Error(u"curl cannot make a session"_s);
         }
     }
 
-    // Closes the connection (QUIT first when it is sound) while every member that the
-    // callbacks touch still exists; no observer hears of it.
+    // Closes the connection (QUIT first when it is sound, within the reply time-out of
+    // the last call) while every member that the callbacks touch still exists.
     ~Session() {
         observer = nullptr;
         source = nullptr;
-        curl_easy_setopt(handle.get(), CURLOPT_NOPROGRESS, 1L);
         handle.reset();
+        multi.reset();
     }
 
     Session(const Session&) = delete;
@@ -177,9 +186,6 @@ struct FtpClient::Session {
                     session->reported = now;
                     session->observer->transferProgress(now);
                 }
-            } else if (session->sinceWaiting.hasExpired(waitingIntervalMs)) {
-                session->sinceWaiting.restart();
-                session->observer->waiting();
             }
             return 0;
         } catch (const std::exception& e) {
@@ -282,12 +288,54 @@ FtpClient::Session& FtpClient::prepare() {
     s.transferStarted = false;
     s.reported = -1;
     s.localError.clear();
-    s.sinceWaiting.start();
     return s;
 }
 
 void FtpClient::perform(Session& s) {
-    const CURLcode result = curl_easy_perform(s.handle.get());
+    CURLM* multi = s.multi.get();
+    CURL* h = s.handle.get();
+    if (curl_multi_add_handle(multi, h) != CURLM_OK) {
+        throw Error(u"curl cannot start the call"_s);
+    }
+    CURLcode result = CURLE_OK;
+    {
+        struct Detach {
+            Session& s;
+            CURLM* multi;
+            CURL* h;
+            ~Detach() {
+                // Asked before the easy handle leaves: afterwards it no longer sees the
+                // connection that the multi handle keeps.
+                curl_socket_t socket = CURL_SOCKET_BAD;
+                s.connectionOpen =
+                    curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+                    socket != CURL_SOCKET_BAD;
+                curl_multi_remove_handle(multi, h);
+            }
+        } detach{s, multi, h};
+        // Our own loop instead of curl_easy_perform: curl 7.88 may overlook the data
+        // connection of a passive transfer and sleep a whole second before it goes on;
+        // short polls bound that, and give a waiting window its turns.
+        int running = 1;
+        while (running) {
+            CURLMcode code = curl_multi_perform(multi, &running);
+            if (code == CURLM_OK && running) {
+                code = curl_multi_poll(multi, nullptr, 0, pollIntervalMs, nullptr);
+            }
+            if (code != CURLM_OK) {
+                throw Error(QString::fromUtf8(curl_multi_strerror(code)));
+            }
+            if (running && !s.transferStarted && s.observer) {
+                s.observer->waiting();
+            }
+        }
+        int left = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == h) {
+                result = message->data.result;
+            }
+        }
+    }
     if (result == CURLE_OK) {
         return;
     }
@@ -317,9 +365,7 @@ bool FtpClient::isConnected() const {
     if (!session_ || !session_->loggedIn) {
         return false;
     }
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    return curl_easy_getinfo(session_->handle.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-           socket != CURL_SOCKET_BAD;
+    return session_->connectionOpen;
 }
 
 void FtpClient::disconnect() noexcept {

@@ -16,8 +16,9 @@ public:
     virtual void transferProgress(qint64 sent) = 0;
     // The transfer that began has ended, successfully or not.
     virtual void transferEnd() = 0;
-    // Called about every 50 ms while a command waits for the server (connect, login,
-    // MKD, DELE, RNFR / RNTO), so that a window can stay painted.
+    // Called at least every 50 ms while a call waits for the server (connect, login,
+    // MKD, DELE, RNFR / RNTO, a put before its data flows), so that a window can stay
+    // painted.
     virtual void waiting() = 0;
 };
 
@@ -72,7 +73,7 @@ public:
     // --- steps -------------------------------------------------------------------------
     // Drops any connection, then connects to host:port, reads the greeting and logs in.
     void connect();
-    // True while a logged-in control connection is open.
+    // True when the last call left a logged-in control connection open.
     bool isConnected() const;
     // Sends QUIT and closes the connection. Harmless when there is none; never throws.
     void disconnect() noexcept;
