@@ -1,5 +1,6 @@
 #include "platform/system/error.h"
 #include "sending/ftp_routines.h"
+#include "sending/ftp_upload.h"
 #include "sending/progress_scale.h"
 #include "support/run_folders.h"
 #include "support/temp_folder.h"
@@ -85,4 +86,48 @@ TEST(ProgressScale, BytesWhileTheyFitProportionsBeyond) {
         EXPECT_EQ(scale.maximum(), c.maximum);
         EXPECT_EQ(scale.position(c.at), c.position);
     }
+}
+
+// The environment points the upload elsewhere; empty or unusable values leave the
+// program's own server.
+TEST(FtpServerSettings, EnvironmentOverridesHostFallbackAndPort) {
+    const FtpServerSettings own = [] {
+        qunsetenv("VUZUVEVA_FTP_HOST");
+        qunsetenv("VUZUVEVA_FTP_FALLBACK");
+        qunsetenv("VUZUVEVA_FTP_PORT");
+        return FtpServerSettings::fromEnvironment();
+    }();
+    EXPECT_FALSE(own.host.isEmpty());
+    EXPECT_FALSE(own.fallbackHost.isEmpty());
+    EXPECT_EQ(own.port, 21);
+    EXPECT_EQ(own.timeoutMs, 60000);
+
+    const struct {
+        const char* host;
+        const char* fallback;
+        const char* port;
+        QString expectedHost;
+        QString expectedFallback;
+        quint16 expectedPort;
+    } cases[] = {
+        {"relay.loja", "10.0.0.9", "2121", u"relay.loja"_s, u"10.0.0.9"_s, 2121},
+        {"", "", "", own.host, own.fallbackHost, 21},
+        {"h", "", "0", u"h"_s, own.fallbackHost, 21},
+        {"h", "f", "65536", u"h"_s, u"f"_s, 21},
+        {"h", "f", "21x", u"h"_s, u"f"_s, 21},
+        {"h", "f", "65535", u"h"_s, u"f"_s, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        qputenv("VUZUVEVA_FTP_HOST", c.host);
+        qputenv("VUZUVEVA_FTP_FALLBACK", c.fallback);
+        qputenv("VUZUVEVA_FTP_PORT", c.port);
+        const FtpServerSettings settings = FtpServerSettings::fromEnvironment();
+        EXPECT_EQ(settings.host, c.expectedHost);
+        EXPECT_EQ(settings.fallbackHost, c.expectedFallback);
+        EXPECT_EQ(settings.port, c.expectedPort);
+    }
+    qunsetenv("VUZUVEVA_FTP_HOST");
+    qunsetenv("VUZUVEVA_FTP_FALLBACK");
+    qunsetenv("VUZUVEVA_FTP_PORT");
 }
