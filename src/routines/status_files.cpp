@@ -11,8 +11,11 @@ void gravarRetorno(const QString& status) {
 }
 
 void gravarRetornoSms(const QString& status) {
-    text_file::writeLines(folders::executable() + u"RETSMS.TXT"_s, {status},
-                          text_file::Mode::Append);
+    appendLineToFile(folders::executable() + u"RETSMS.TXT"_s, status);
+}
+
+void appendLineToFile(const QString& path, const QString& line) {
+    text_file::writeLines(path, {line}, text_file::Mode::Append);
 }
 
 QString digestFilePath(const QString& fileName) {

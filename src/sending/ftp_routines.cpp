@@ -2,10 +2,10 @@
 
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
-#include "platform/text/text_file.h"
 #include "platform/text/text_rules.h"
 #include "routines/date_time_text.h"
 #include "routines/file_routines.h"
+#include "routines/status_files.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,7 +19,7 @@ void gravarLogFtp(const QString& texto) {
         QFile::remove(log);
     }
     const QString line = text::isBlank(texto) ? texto : dateTimeText() + u' ' + texto;
-    text_file::writeLines(log, {line}, text_file::Mode::Append);
+    appendLineToFile(log, line);
 }
 
 QString gerarMd5(const QString& arquivo) {

@@ -3,6 +3,7 @@
 #include "platform/system/error.h"
 #include "platform/system/event_guard.h"
 #include "platform/system/folders.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_file.h"
 #include "platform/text/text_rules.h"
 #include "routines/date_time_text.h"
@@ -29,14 +30,6 @@ constexpr char16_t builtInPassword[] = u"270k48";
 
 const QColor green(0x00, 0x80, 0x00);
 const QColor red(0xFF, 0x00, 0x00);
-
-// The file name part of a path as the calling program writes it ("C:\dados\x.zip",
-// ".\x.zip", "x.zip"): everything after the last '\', '/' or drive colon.
-QString fileNameOf(const QString& path) {
-    const qsizetype cut =
-        std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':')});
-    return path.mid(cut + 1);
-}
 
 // The first line of a text file as a reader that stops at CR, LF or CR LF sees it.
 QString firstLineOf(const QString& path) {
@@ -119,8 +112,8 @@ void FtpUpload::prepare() {
     gravarLogFtp(QString());
     gravarLogFtp(u"Incio: ------"_s);
 
-    const QString localFile = text::localPath(ftpArquivo);
-    if (!QFileInfo(localFile).isFile()) {
+    localFile_ = resolveWindowsPath(ftpArquivo);
+    if (!QFileInfo(localFile_).isFile()) {
         gravarRetorno(u"ERRO: O ARQUIVO INDICADO ("_s + ftpArquivo + u") NÃO EXISTE!"_s);
         gravarLogFtp(u"erro: Arquivo nao existe -> "_s + ftpArquivo);
         close();
@@ -134,10 +127,10 @@ void FtpUpload::prepare() {
     }
 
     gravarLogFtp(u"Gerando md5"_s);
-    const QString digest = gerarMd5(localFile);
-    gravarArquivoMd5(digest, ftpNomeRemoto == u"FILE"_s ? fileNameOf(ftpArquivo) : QString());
+    const QString digest = gerarMd5(localFile_);
+    gravarArquivoMd5(digest, ftpNomeRemoto == u"FILE"_s ? windowsFileName(ftpArquivo) : QString());
 
-    scale_ = ProgressScale(std::llround(tamanhoArquivo(localFile, u"b"_s)));
+    scale_ = ProgressScale(std::llround(tamanhoArquivo(localFile_, u"b"_s)));
     view_.setProgressMaximum(scale_.maximum());
     view_.showProgress();
     view_.processEvents();
@@ -228,11 +221,11 @@ void FtpUpload::send() {
 }
 
 void FtpUpload::sendSingleFile(const QString& base) {
-    const QString fileName = fileNameOf(ftpArquivo);
+    const QString fileName = windowsFileName(ftpArquivo);
     const QString companion = digestFilePath(fileName);
     gravarLogFtp(u"Enviando o arquivo."_s);
     idftp1_.put(companion, base + u'/' + QFileInfo(companion).fileName());
-    idftp1_.put(text::localPath(ftpArquivo), base + u'/' + fileName);
+    idftp1_.put(localFile_, base + u'/' + fileName);
     QFile::remove(companion);
 }
 
@@ -256,7 +249,7 @@ void FtpUpload::sendMatriz(const QString& base) {
         tryStep([&] { idftp1_.deleteFile(numbered + u".txt"_s); });
     }
     gravarLogFtp(u"Enviando o arquivo Temporario."_s);
-    idftp1_.put(text::localPath(ftpArquivo), temporary);
+    idftp1_.put(localFile_, temporary);
     gravarLogFtp(u"Enviando o arquivo TXT Temporario."_s);
     idftp1_.put(digestFilePath(QString()), temporary + u".txt"_s);
 

@@ -85,6 +85,9 @@ private:
     ProgressScale scale_;
     bool ended_ = false;
 
+    // The local file: argument 2 resolved as a Windows path.
+    QString localFile_;
+
     // Arguments 2 to 6, as passed (not trimmed), and the outcome of the busy test.
     QString ftpArquivo;
     QString ftpNomeRemoto;

@@ -17,8 +17,8 @@ using namespace Qt::StringLiterals;
 class FtpForm : public ::testing::Test {
 protected:
     RunFolders folders_;
-    const TempFolder& bin_ = folders_.bin();
-    const TempFolder& work_ = folders_.work();
+    const TempFolder& bin_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
 };
 
 // The design before the upload has run: a borderless window whose top bar carries the

@@ -39,7 +39,7 @@ TEST(GravarLogFtp, BlankTextsHaveNoDate) {
     gravarLogFtp(QString());
     gravarLogFtp(u"  "_s);
     gravarLogFtp(u"Conectado"_s);
-    QFile log(folders.work().file(u"logFtp.txt"_s));
+    QFile log(folders.work.file(u"logFtp.txt"_s));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
     ASSERT_EQ(lines.size(), 4);
@@ -54,9 +54,9 @@ TEST(GravarLogFtp, BlankTextsHaveNoDate) {
 TEST(GravarLogFtp, DeletedOnlyPastOneMebibyte) {
     const RunFolders folders;
     const QByteArray full(1048576, 'x');
-    folders.work().write(u"logFtp.txt"_s, full);
+    folders.work.write(u"logFtp.txt"_s, full);
     gravarLogFtp(QString());
-    QFile log(folders.work().file(u"logFtp.txt"_s));
+    QFile log(folders.work.file(u"logFtp.txt"_s));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), full + "\r\n");
     log.close();

@@ -111,8 +111,8 @@ protected:
     }
 
     RunFolders folders_;
-    const TempFolder& bin_ = folders_.bin();
-    const TempFolder& work_ = folders_.work();
+    const TempFolder& bin_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
     RecordingView view_;
 };
 
