@@ -189,3 +189,21 @@ TEST(FtpMode, LogIsDeletedOncePastOneMebibyte) {
         EXPECT_TRUE(log.last().endsWith(" erro: Arquivo nao existe -> nada.zip"));
     }
 }
+
+// The file named as the calling program writes it: a drive letter and other letter case.
+// It is found on its mapped drive; the remote names keep the name as written.
+TEST(FtpMode, FileOnAMappedDriveKeepsItsNameAsWritten) {
+    FtpPeer peer({.folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    pointAt(run, peer);
+    run.writeWorkFile(u"dados/backup.zip"_s, "on drive C");
+    run.mapDrive(u"c"_s, run.workFolder());
+
+    ASSERT_TRUE(run.runToEnd({u"FTP"_s, u"C:\\DADOS\\Backup.ZIP"_s, u"FILE"_s, u"7"_s, u"B"_s}));
+
+    EXPECT_EQ(run.retBytes(), "OK\r\n");
+    EXPECT_THAT(peer.remoteNames(clientsFolder + u"/7"_s),
+                ElementsAre(u"Backup.ZIP"_s, u"Backup.md5"_s));
+    EXPECT_EQ(peer.readRemote(clientsFolder + u"/7/Backup.ZIP"_s), "on drive C");
+}
