@@ -12,10 +12,10 @@
 #include "platform/net/ftp_client.h"
 #include "platform/system/folders.h"
 #include "sending/ftp_upload.h"
+#include "support/ftp_peer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,38 +36,6 @@ double median(std::vector<double> values) {
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-// The peer in its own process; the first line of its output is its port.
-class Server {
-public:
-    explicit Server(const QString& root) {
-        process_.start(
-            QStringLiteral(VUZUVEVA_SYSTEM_PYTHON),
-            {QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/peers/ftp_server.py"), u"--root"_s, root});
-        const QDeadlineTimer deadline(15000);
-        while (!process_.canReadLine()) {
-            if (deadline.hasExpired() || !process_.waitForReadyRead(500)) {
-                if (deadline.hasExpired() || process_.state() != QProcess::Running) {
-                    throw std::runtime_error("the FTP server did not start: " +
-                                             process_.readAllStandardError().toStdString());
-                }
-            }
-        }
-        port_ = static_cast<quint16>(QString::fromLatin1(process_.readLine()).trimmed().toUInt());
-    }
-    ~Server() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-    quint16 port() const { return port_; }
-
-private:
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 // Seconds for one upload with the curl tool.
 double curlUpload(const QString& file, quint16 port, const QString& name) {
@@ -139,8 +107,11 @@ int main(int argc, char* argv[]) {
     }
     try {
         QTemporaryDir dir;
-        const QString root = dir.filePath(u"root"_s);
-        QDir().mkpath(root + u"/www/ftpclientes"_s);
+        FtpPeer server({.folders = {u"/www/ftpclientes"_s}});
+        if (!server.start()) {
+            throw std::runtime_error(server.errorText().toStdString());
+        }
+        const QString root = server.root();
         const QString bin = dir.filePath(u"bin"_s);
         QDir().mkpath(bin);
         QDir::setCurrent(dir.path()); // the upload's log goes here
@@ -160,7 +131,6 @@ int main(int argc, char* argv[]) {
         }
         const qint64 bytes = QFileInfo(file).size();
         const double mib = static_cast<double>(bytes) / (1024.0 * 1024.0);
-        Server server(root);
 
         std::vector<double> ours;
         std::vector<double> curls;
