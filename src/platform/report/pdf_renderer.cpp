@@ -40,7 +40,9 @@ public:
         const int face = report::FontMetrics::faceIndex(op.font);
         HPDF_Font& font = fonts_[static_cast<std::size_t>(face)];
         if (font == nullptr) {
-            font = HPDF_GetFont(doc_.get(), report::baseFontName(op.font), "WinAnsiEncoding");
+            font = doc_.checked(
+                HPDF_GetFont(doc_.get(), report::baseFontName(op.font), "WinAnsiEncoding"),
+                "Cannot load a font of the PDF");
         }
         if (face != face_ || op.font.sizePt != size_) {
             HPDF_Page_SetFontAndSize(page_, font, static_cast<HPDF_REAL>(op.font.sizePt));
@@ -95,10 +97,11 @@ public:
         endText();
         HPDF_Image& image = images_[op.image.get()];
         if (image == nullptr) {
-            image = HPDF_LoadJpegImageFromMem(
-                doc_.get(), reinterpret_cast<const HPDF_BYTE*>(op.image->jpeg.constData()),
-                static_cast<HPDF_UINT>(op.image->jpeg.size()));
-            doc_.check("Cannot place a picture in the PDF");
+            image = doc_.checked(HPDF_LoadJpegImageFromMem(
+                                     doc_.get(),
+                                     reinterpret_cast<const HPDF_BYTE*>(op.image->jpeg.constData()),
+                                     static_cast<HPDF_UINT>(op.image->jpeg.size())),
+                                 "Cannot place a picture in the PDF");
         }
         HPDF_Page_DrawImage(page_, image, x(op.box.x), y(op.box.y + op.box.height),
                             length(op.box.width), length(op.box.height));
@@ -191,6 +194,9 @@ void save(const report::HpdfDocument& doc, const QString& path) {
 
 void PdfRenderer::write(const report::PagedReport& report, const QString& path) const {
     report::HpdfDocument doc;
+    // Pages hang from a tree of page lists instead of one list, which libharu limits to
+    // 32,767 entries: any page count fits.
+    HPDF_SetPagesConfiguration(doc.get(), pagesPerList);
     HPDF_SetCompressionMode(doc.get(), compression_ ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, engineName);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_PRODUCER, engineName);
@@ -201,9 +207,10 @@ void PdfRenderer::write(const report::PagedReport& report, const QString& path) 
     const auto width = static_cast<HPDF_REAL>(report.pageWidth * ptPerMm);
     const auto height = static_cast<HPDF_REAL>(report.pageHeight * ptPerMm);
     for (const report::Page& page : report.pages) {
-        HPDF_Page pdfPage = HPDF_AddPage(doc.get());
+        HPDF_Page pdfPage = doc.checked(HPDF_AddPage(doc.get()), "Cannot add a page to the PDF");
         HPDF_Page_SetWidth(pdfPage, width);
         HPDF_Page_SetHeight(pdfPage, height);
+        doc.check("Cannot size a page of the PDF");
         {
             PagePainter painter(doc, pdfPage, report.pageHeight, fonts, images);
             for (const report::PageOp& op : page.ops) {

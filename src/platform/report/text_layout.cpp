@@ -91,19 +91,63 @@ void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, doubl
     lines.push_back({current, true});
 }
 
-void TextLayout::place(const QString& text, const TextElement& element, const Box& box,
-                       std::vector<PageOp>& out) const {
-    const Font& font = element.font;
-    const std::vector<Line> lines = breakLines(text, font, box.width, element.wrap);
-    const double ascent = metrics_.ascent(font);
-    const double lineHeight = metrics_.lineHeight(font);
-    const double letterHeight = font.sizePt / ptPerMm;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double top = box.y + static_cast<double>(i) * lineHeight;
-        if (i > 0 && top + letterHeight > box.y + box.height + tolerance) {
-            break;
+TextLayout::Fitted TextLayout::fitAt(const QString& text, const TextElement& element,
+                                     const Box& box, double sizePt) const {
+    Fitted result;
+    result.font = element.font;
+    result.font.sizePt = sizePt;
+    if (text.isEmpty()) {
+        return result;
+    }
+    result.lines = breakLines(text, result.font, box.width, element.wrap);
+    while (!result.lines.empty() && result.lines.back().text.isEmpty()) {
+        result.lines.pop_back(); // blank lines at the end show nothing
+    }
+    if (result.lines.empty()) {
+        return result;
+    }
+    result.height =
+        static_cast<double>(result.lines.size() - 1) * metrics_.lineHeight(result.font) +
+        sizePt / ptPerMm;
+    if (!element.wrap) {
+        for (const Line& line : result.lines) {
+            if (metrics_.width(result.font, line.text) > box.width + tolerance) {
+                result.fitsWidth = false;
+                break;
+            }
         }
-        const Line& line = lines[i];
+    }
+    result.fits = result.fitsWidth && result.height <= box.height + tolerance;
+    return result;
+}
+
+TextLayout::Fitted TextLayout::fit(const QString& text, const TextElement& element,
+                                   const Box& box) const {
+    Fitted fitted = fitAt(text, element, box, element.font.sizePt);
+    if (fitted.fits || element.minSizePt <= 0 || element.minSizePt >= element.font.sizePt) {
+        return fitted;
+    }
+    constexpr double step = 0.25;
+    for (double size = element.font.sizePt - step; size > element.minSizePt + tolerance;
+         size -= step) {
+        fitted = fitAt(text, element, box, size);
+        if (fitted.fits) {
+            return fitted;
+        }
+    }
+    return fitAt(text, element, box, element.minSizePt);
+}
+
+double TextLayout::lineTop(const Fitted& text, const Box& box, std::size_t line) const {
+    return box.y + static_cast<double>(line) * metrics_.lineHeight(text.font);
+}
+
+void TextLayout::place(const Fitted& text, const TextElement& element, const Box& box,
+                       std::vector<TextOp>& out) const {
+    const Font& font = text.font;
+    const double ascent = metrics_.ascent(font);
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        const Line& line = text.lines[i];
         if (line.text.isEmpty()) {
             continue;
         }
@@ -111,7 +155,7 @@ void TextLayout::place(const QString& text, const TextElement& element, const Bo
         op.font = font;
         op.color = element.color;
         op.text = line.text;
-        op.baseline = top + ascent;
+        op.baseline = lineTop(text, box, i) + ascent;
         const double lineWidth = metrics_.width(font, line.text);
         switch (element.alignment) {
         case Alignment::Left:
@@ -132,7 +176,7 @@ void TextLayout::place(const QString& text, const TextElement& element, const Bo
             break;
         }
         }
-        out.emplace_back(std::move(op));
+        out.push_back(std::move(op));
     }
 }
 
