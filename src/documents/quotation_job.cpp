@@ -11,6 +11,7 @@
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 #include "platform/system/remove_file_on_exit.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/email_settings.h"
 #include "routines/globals.h"
@@ -30,7 +31,7 @@ int quantidadeItens = 0;
 
 namespace {
 
-const QString inputFile = u".\\dados\\orcam.ini"_s;
+const QString inputFile = u"dados/orcam.ini"_s;
 const QString defaultOutputName = u"orcamento"_s;
 
 // Shown before the error's own message when reading the quotation or setting up its report
@@ -38,7 +39,7 @@ const QString defaultOutputName = u"orcamento"_s;
 const QString readingFailurePrefix = u"Problemas ao gerar o orçamento. "_s;
 const QString renderFailurePrefix = u"Não foi possivel gerar o sumario. PDF já aberto.\rERRO: "_s;
 
-using P = ParametrosDocumento;
+using P = DocumentParameters;
 
 struct KeyMember {
     QString key;
@@ -171,8 +172,10 @@ void readItems(const IniFile& ini) {
     }
 }
 
+// The output name is the calling program's text: it may hold Windows separators, and it is
+// resolved as that program would have it.
 QString outputPath() {
-    return u".\\dav\\"_s + configEmail.nomeArquivo + u".pdf"_s;
+    return resolveWindowsPath(u"dav/"_s + configEmail.nomeArquivo + u".pdf"_s);
 }
 
 void showStatus(const QString& text) {
@@ -190,10 +193,10 @@ void startEmail() {
         // Nothing would ever end the program.
         throw Error(u"Janela principal não encontrada."_s);
     }
-    const ConfigEmail& c = configEmail;
+    const EmailSettings& c = configEmail;
     threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
-                             c.emailTitulo, c.emailMsg, text::localPath(outputPath()), c.emailPorta,
-                             c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);
+                             c.emailTitulo, c.emailMsg, outputPath(), c.emailPorta, c.emailSmtp,
+                             c.emailSSL, c.confirmaLeitura, form);
     threadEmail->Resume();
 }
 
@@ -201,9 +204,8 @@ void startEmail() {
 // converted logo and the input go whatever happens here; a failure leaves an empty marker
 // file named after the output for the calling program.
 void renderAndDeliver() {
-    const RemoveFileOnExit input(text::localPath(inputFile));
-    const RemoveFileOnExit convertedLogo(
-        text::localPath(QString::fromUtf16(logo_block::convertedLogo)));
+    const RemoveFileOnExit input(inputFile);
+    const RemoveFileOnExit convertedLogo(QString::fromUtf16(logo_block::convertedLogo));
     runJobWithFailureMessage(
         renderFailurePrefix,
         [] {
@@ -226,7 +228,7 @@ void renderAndDeliver() {
             }
         },
         [] {
-            QFile marker(text::localPath(u".\\dados\\"_s + configEmail.nomeArquivo + u".txt"_s));
+            QFile marker(resolveWindowsPath(u"dados/"_s + configEmail.nomeArquivo + u".txt"_s));
             marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
         });
 }
@@ -234,7 +236,7 @@ void renderAndDeliver() {
 } // namespace
 
 void lerOrcamento() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     for (const KeyMember& value : emitterKeys) {
         parametrosDocumento.*value.member = ini.readString(u"EMITENTE"_s, value.key);
     }
@@ -254,7 +256,7 @@ void lerOrcamento() {
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
 
-    ConfigEmail& c = configEmail;
+    EmailSettings& c = configEmail;
     c.emailFrom = ini.readString(u"EMAIL"_s, u"emailFrom"_s);
     c.emailSenha = ini.readString(u"EMAIL"_s, u"emailSenha"_s);
     c.emailPorta = ini.readString(u"EMAIL"_s, u"emailPorta"_s);
@@ -268,12 +270,12 @@ void lerOrcamento() {
 QString quotationLayoutFile(const QString& variantArgument) {
     const QString variant = text::trimControl(variantArgument);
     if (variant == u"2"_s) {
-        return u".\\dados\\orc_razao.rav"_s;
+        return u"dados/orc_razao.rav"_s;
     }
     if (variant == u"3"_s) {
-        return u".\\dados\\orcamento2.rav"_s;
+        return u"dados/orcamento2.rav"_s;
     }
-    return u".\\dados\\orcamento.rav"_s;
+    return u"dados/orcamento.rav"_s;
 }
 
 std::vector<std::pair<QString, QString>> quotationReportParameters() {
@@ -315,7 +317,7 @@ std::vector<std::pair<QString, QString>> quotationReportParameters() {
 }
 
 void gerarOrcamento() {
-    if (!QFileInfo(text::localPath(inputFile)).isFile()) {
+    if (!QFileInfo(inputFile).isFile()) {
         Interaction::current().showMessage(
             u"O arquivo de dados não foi criado. Tente novamente."_s);
         askApplicationToEnd();

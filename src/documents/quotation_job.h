@@ -38,8 +38,8 @@ extern int quantidadeItens;
 // nothing after it is read then. Neither tests the file's presence nor deletes it.
 void lerOrcamento();
 
-// The layout a variant argument chooses: "2" (after trimming) ".\dados\orc_razao.rav", "3"
-// ".\dados\orcamento2.rav", anything else (none included) the design ".\dados\orcamento.rav".
+// The layout a variant argument chooses: "2" (after trimming) "dados/orc_razao.rav", "3"
+// "dados/orcamento2.rav", anything else (none included) the design "dados/orcamento.rav".
 QString quotationLayoutFile(const QString& variantArgument);
 
 // The report parameters of the quotation, by name, in the order they are set: the 26 texts

@@ -15,13 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-Tfrm_relato* frm_relato = nullptr;
-
 namespace {
 
 DispatchWork workFor(QWidget* launcher) {
     DispatchWork work;
-    work.converterRelatorio = [launcher] { converterRelatorioExterno(launcher); };
+    work.convertReport = [launcher] { convertReportToPdf(launcher); };
     return work;
 }
 

@@ -5,4 +5,4 @@ class QWidget;
 // SUMARIO with the conversion: loads the report file of argument 2 into a viewer owned by
 // `owner` that is never shown, saves it as PDF beside the report file, and releases the
 // viewer also when loading or saving throws. Throws what the loading throws.
-void converterRelatorioExterno(QWidget* owner);
+void convertReportToPdf(QWidget* owner);

@@ -2,4 +2,4 @@
 
 // The viewer that loads and converts the report is not available yet: the conversion
 // does nothing until it lands, and this file is removed then.
-void converterRelatorioExterno(QWidget* /*owner*/) {}
+void convertReportToPdf(QWidget* /*owner*/) {}

@@ -46,7 +46,7 @@ void TfrmEmail::showEvent(QShowEvent* event) {
 }
 
 void TfrmEmail::FormShow() {
-    if (existeConfigEmail()) {
+    if (emailSettingsFileExists()) {
         lerConfigEmail(false);
     }
     ui_->edtRemetente->setText(configEmail.emailFrom);
@@ -70,7 +70,7 @@ void TfrmEmail::btnEnviarClick() {
 
         emailPisca_->start();
         try {
-            const ConfigEmail& c = configEmail;
+            const EmailSettings& c = configEmail;
             threadEmail = new TEmail(destinatario, QString(), QString(), c.emailSenha, c.emailFrom,
                                      titulo, corpo, anexo, c.emailPorta, c.emailSmtp, c.emailSSL,
                                      c.confirmaLeitura, this);

@@ -12,12 +12,19 @@ using namespace Qt::StringLiterals;
 QPointer<TEmail> threadEmail;
 
 void enviarEmail() {
-    if (!existeConfigEmail()) {
+    if (!emailSettingsFileExists()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
         askApplicationToEnd();
         return;
     }
-    lerConfigEmail(true);
+    try {
+        lerConfigEmail(true);
+    } catch (const std::exception& error) {
+        // Unreadable settings: the reason, not a send that would only find them empty.
+        gravarRetorno(u"ERRO: "_s + messageOf(error));
+        askApplicationToEnd();
+        return;
+    }
     gravarRetorno(u"AGUARDE ENVIANDO EMAIL..."_s);
 
     LauncherView* launcher = LauncherView::current();
@@ -33,7 +40,7 @@ void enviarEmail() {
         if (form == nullptr) {
             throw Error(u"Janela principal não encontrada."_s);
         }
-        const ConfigEmail& c = configEmail;
+        const EmailSettings& c = configEmail;
         threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
                                  c.emailTitulo, c.emailMsg, c.nomeArquivo, c.emailPorta,
                                  c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);

@@ -3,6 +3,7 @@
 #include "platform/net/mime_message.h"
 #include "platform/net/smtp_client.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 #include "routines/file_routines.h"
@@ -44,7 +45,7 @@ QStringList itensDaLista(const QString& list) {
 }
 
 bool arquivoExiste(const QString& path) {
-    return QFileInfo(text::localPath(path)).isFile();
+    return QFileInfo(resolveWindowsPath(path)).isFile();
 }
 
 // The port text as a decimal whole number; 0 when it is blank.
@@ -70,14 +71,14 @@ QByteArray montarMensagem(const QString& to, const QString& cc, const QString& f
         // A body that names a file is that file's text; otherwise a bar stands for a line
         // break.
         message.setBodyText(arquivoExiste(corpo)
-                                ? windows1252::decode(carregarArquivo(text::localPath(corpo)))
+                                ? windows1252::decode(carregarArquivo(resolveWindowsPath(corpo)))
                                 : trocarSeparadorLinha(corpo));
     }
     if (!anexo.isEmpty()) {
         for (const QString& path : itensDaLista(anexo)) {
             // A path that names no file is left out without a word.
             if (arquivoExiste(path)) {
-                message.addAttachment(path, carregarArquivo(text::localPath(path)));
+                message.addAttachment(path, carregarArquivo(resolveWindowsPath(path)));
             }
         }
     }

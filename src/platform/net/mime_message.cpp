@@ -1,7 +1,7 @@
 #include "platform/net/mime_message.h"
 
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
+#include "platform/system/windows_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ QString singleLine(const QString& value) {
 
 // The name without the folder, whichever separator the path uses.
 QString baseName(const QString& path) {
-    return QFileInfo(text::localPath(path)).fileName();
+    return windowsFileName(path);
 }
 
 // Folds an address list after its commas: "To: a, b,\r\n c".

@@ -10,13 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray emailSection(const SmtpPeer& peer) {
+QByteArray emailSection(const SmtpPeer& peer, const QByteArray& body = "Prezada Ana,|segue o or\xe7"
+                                                                       "amento.") {
     return "[EMAIL]\r\nemailFrom=loja@vendas.test\r\nemailSenha=s3nh4\r\nemailPorta=" +
            QByteArray::number(peer.port()) +
            "\r\nemailSmtp=127.0.0.1\r\nemailTo=ana@cliente.test\r\n"
            "emailTitulo=Or\xe7"
-           "amento 12\r\nemailMsg=Prezada Ana,|segue o or\xe7"
-           "amento.\r\n";
+           "amento 12\r\nemailMsg=" +
+           body + "\r\n";
 }
 
 } // namespace
@@ -72,6 +73,37 @@ TEST(EmailMode, AttachmentsFromTheNumberedSections) {
     ASSERT_EQ(parsed.parts.size(), 3);
     EXPECT_EQ(parsed.parts[1].fileName, u"orcamento.pdf"_s);
     EXPECT_EQ(parsed.parts[1].content, QByteArray("%PDF-1.4 orcamento"));
+    EXPECT_EQ(parsed.parts[2].fileName, u"itens.csv"_s);
+    EXPECT_EQ(parsed.parts[2].content, QByteArray("1;2\r\n"));
+}
+
+// The calling program's Windows paths: a drive letter mapped through the run's WINEPREFIX
+// and names in another letter case still find the body file and the attachments, which
+// carry their names as the calling program wrote them.
+TEST(EmailMode, WindowsPathsFindTheirFilesRegardlessOfLetterCase) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    const TempFolder drive;
+    drive.write(u"Sistema/DAV/ORC1.PDF"_s, "%PDF-1.4 C");
+    drive.write(u"Sistema/Corpo.txt"_s, "Texto do arquivo\r\n");
+    run.mapDrive(u"C"_s, drive.path());
+    run.writeWorkFile(u"Dav/Itens.CSV"_s, "1;2\r\n");
+    run.writeWorkFile(u"dados/email.ini"_s, "[NOME_ARQ]\r\nnome_arq=c:\\SISTEMA\\dav\\orc1.pdf\r\n"
+                                            "[ARQ1]\r\nnome_arq=.\\DAV\\itens.csv\r\n"
+                                            "[ARQ2]\r\nnome_arq=D:\\Sistema\\DAV\\ORC1.PDF\r\n" +
+                                                emailSection(peer, "C:\\Sistema\\CORPO.TXT"));
+
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    const QList<SmtpPeerMessage> received = peer.messages();
+    ASSERT_EQ(received.size(), 1);
+    const ParsedMessage parsed = SmtpPeer::parse(received[0].data);
+    // Drive D: is not mapped: its item is left out, as a missing file is.
+    ASSERT_EQ(parsed.parts.size(), 3);
+    EXPECT_EQ(parsed.parts[0].content, QByteArray("Texto do arquivo\r\n"));
+    EXPECT_EQ(parsed.parts[1].fileName, u"orc1.pdf"_s);
+    EXPECT_EQ(parsed.parts[1].content, QByteArray("%PDF-1.4 C"));
     EXPECT_EQ(parsed.parts[2].fileName, u"itens.csv"_s);
     EXPECT_EQ(parsed.parts[2].content, QByteArray("1;2\r\n"));
 }

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +82,7 @@ TEST(Quotation, RendersTheSampleInEachVariantAndConsumesTheInput) {
         run.copySample(u"imagens/logo.jpg"_s);
         ASSERT_TRUE(run.runToEnd(variant.arguments));
 
-        EXPECT_EQ(run.journalLines(), QStringList{u"open\t./"_s + samplePdf});
+        EXPECT_EQ(run.journalLines(), QStringList{u"open\t"_s + samplePdf});
         const PdfFacts pdf = readPdf(run.workFile(samplePdf));
         ASSERT_TRUE(pdf.readable);
         EXPECT_EQ(pdf.pages, variant.pages);
@@ -153,7 +152,7 @@ TEST(Quotation, ThePrintOptionOpensTheOutputOnlyForACapitalI) {
                                       product(1, u"descricao=Cimento\n"_s)));
         ASSERT_TRUE(run.runMode(u"ORCAMENTO"_s));
         EXPECT_EQ(run.journalLines(),
-                  c.opened ? QStringList{u"open\t./dav/ORC1.pdf"_s} : QStringList());
+                  c.opened ? QStringList{u"open\tdav/ORC1.pdf"_s} : QStringList());
         EXPECT_TRUE(readPdf(run.workFile(u"dav/ORC1.pdf"_s)).text.contains(u"Cimento"_s));
         EXPECT_FALSE(run.workFileExists(input));
     }
@@ -268,7 +267,7 @@ TEST(Quotation, ABlankNameGivesOrcamentoPdfReplacingTheOldOne) {
     run.writeIni(input, quotation(u"1"_s, u"tipo_imp=I\n"_s, product(1, u"descricao=Areia\n"_s),
                                   u"\"   \""_s));
     ASSERT_TRUE(run.runMode(u"ORCAMENTO"_s));
-    EXPECT_EQ(run.journalLines(), QStringList{u"open\t./dav/orcamento.pdf"_s});
+    EXPECT_EQ(run.journalLines(), QStringList{u"open\tdav/orcamento.pdf"_s});
     EXPECT_TRUE(readPdf(run.workFile(u"dav/orcamento.pdf"_s)).text.contains(u"Areia"_s));
 }
 
@@ -279,7 +278,7 @@ TEST(Quotation, AnOutputThatCannotBeWrittenLeavesAnEmptyMarker) {
         const char* name;
         QString pdfName;
         QString marker;
-        bool needsUnprivileged;
+        bool readOnlyFolder; // else a folder stands where the PDF goes
     } cases[] = {
         {"a folder in place of the PDF", u"ORC1"_s, u"dados/ORC1.txt"_s, false},
         {"a blank name", u""_s, u"dados/orcamento.txt"_s, false},
@@ -287,14 +286,12 @@ TEST(Quotation, AnOutputThatCannotBeWrittenLeavesAnEmptyMarker) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsUnprivileged && geteuid() == 0) {
-            continue; // permissions do not stop the superuser; the folder case covers it
-        }
         DocumentRun run;
         const QString outputName = c.pdfName.isEmpty() ? u"orcamento"_s : c.pdfName;
-        if (c.needsUnprivileged) {
+        if (c.readOnlyFolder) {
             ASSERT_TRUE(
                 QFile::setPermissions(run.workFile(u"dav"_s), QFile::ReadOwner | QFile::ExeOwner));
+            run.runUnprivileged();
         } else {
             run.writeWorkFile(u"dav/"_s + outputName + u".pdf/held.txt"_s, "held open");
         }

@@ -69,7 +69,7 @@ TEST_F(QuotationReader, ReadsEverySectionIntoItsPlace) {
     writeQuotation(fullQuotation);
     lerOrcamento();
 
-    const ParametrosDocumento& p = parametrosDocumento;
+    const DocumentParameters& p = parametrosDocumento;
     EXPECT_EQ(p.nome_emitente, u"Comercial Boa Vista Ltda"_s);
     EXPECT_EQ(p.cep_emitente, u"13012-100"_s);
     EXPECT_EQ(p.tel2_emitente, u"(19) 99876-5432"_s);
@@ -105,7 +105,7 @@ TEST_F(QuotationReader, ReadsEverySectionIntoItsPlace) {
 
     // The e-mail settings: the body's bars become carriage returns; copies, blind copies
     // and the SSL text are not read from this file.
-    const ConfigEmail& c = configEmail;
+    const EmailSettings& c = configEmail;
     EXPECT_EQ(c.emailFrom, u"loja@boavista.test"_s);
     EXPECT_EQ(c.emailSenha, u"s3nh4"_s);
     EXPECT_EQ(c.emailPorta, u"587"_s);
@@ -271,10 +271,10 @@ TEST_F(QuotationReader, TitlesShowUnlessTheirOptionIsNOrEmpty) {
 
 TEST(QuotationLayoutFile, TheTrimmedVariantChoosesTheLayout) {
     const std::pair<QString, QString> cases[] = {
-        {QString(), u".\\dados\\orcamento.rav"_s}, {u"1"_s, u".\\dados\\orcamento.rav"_s},
-        {u"2"_s, u".\\dados\\orc_razao.rav"_s},    {u" 2 "_s, u".\\dados\\orc_razao.rav"_s},
-        {u"3"_s, u".\\dados\\orcamento2.rav"_s},   {u"\t3\r\n"_s, u".\\dados\\orcamento2.rav"_s},
-        {u"02"_s, u".\\dados\\orcamento.rav"_s},   {u"4"_s, u".\\dados\\orcamento.rav"_s},
+        {QString(), u"dados/orcamento.rav"_s}, {u"1"_s, u"dados/orcamento.rav"_s},
+        {u"2"_s, u"dados/orc_razao.rav"_s},    {u" 2 "_s, u"dados/orc_razao.rav"_s},
+        {u"3"_s, u"dados/orcamento2.rav"_s},   {u"\t3\r\n"_s, u"dados/orcamento2.rav"_s},
+        {u"02"_s, u"dados/orcamento.rav"_s},   {u"4"_s, u"dados/orcamento.rav"_s},
     };
     for (const auto& [argument, layout] : cases) {
         EXPECT_EQ(quotationLayoutFile(argument), layout) << argument.toStdString();
