@@ -92,6 +92,8 @@ int measure(const Document& document, int count) {
     timer.start();
     document.read();
     const double readSeconds = elapsedSeconds(timer);
+    rusage afterRead{};
+    getrusage(RUSAGE_SELF, &afterRead);
     timer.restart();
     document.render(document.output);
     const double renderSeconds = elapsedSeconds(timer);
@@ -99,10 +101,11 @@ int measure(const Document& document, int count) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const QFileInfo pdf(document.output);
-    std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB  "
-                "pdf %7.1f KiB\n",
+    std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB "
+                "(%7.1f MiB after reading)  pdf %7.1f KiB\n",
                 document.name, count, readSeconds, renderSeconds, readSeconds + renderSeconds,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(afterRead.ru_maxrss) / 1024.0,
                 static_cast<double>(pdf.size()) / 1024.0);
     std::fflush(stdout);
     dtm_relato = nullptr;

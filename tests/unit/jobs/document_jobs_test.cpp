@@ -37,7 +37,7 @@ public:
         seen_.messages.append(text);
     }
     void openWithShell(const QString& path) override { seen_.opened.append(path); }
-    void showPreview(const QString&, const QString&, int, const QString&) override {}
+    void showPreview(const QString&, const QString&, int, const PreviewOptions&) override {}
     std::unique_ptr<ProgressWindow> openProgress(const QString& /*title*/) override {
         ++seen_.progressWindows;
         return std::make_unique<CancellingProgress>();

@@ -21,7 +21,7 @@ struct Recorded {
     QStringList statusTexts;
     int cancelAt = 0;
     QString previewTitle;
-    QString previewJobTitle;
+    PreviewOptions previewOptions;
     int previewPages = -1;
     bool previewFileExisted = false;
     int previewPdfPages = -1;
@@ -46,9 +46,9 @@ public:
     void showError(const QString&, const QString&) override {}
     void openWithShell(const QString&) override {}
     void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override {
+                     const PreviewOptions& options) override {
         recorded_.previewTitle = title;
-        recorded_.previewJobTitle = printJobTitle;
+        recorded_.previewOptions = options;
         recorded_.previewPages = pageCount;
         recorded_.previewFileExisted = QFile::exists(pdfPath);
         if (const auto pdf = loadPdf(pdfPath)) {
@@ -169,12 +169,58 @@ TEST_F(ReportProjectTest, APreviewShowsATemporaryPdfThenRemovesIt) {
     engine_.setPrintJobTitle(u"Rave Report"_s);
     project_.execute();
     EXPECT_EQ(recorded_.previewTitle, u"Report Preview"_s);
-    EXPECT_EQ(recorded_.previewJobTitle, u"Rave Report"_s);
     EXPECT_EQ(recorded_.previewPages, 3);
     EXPECT_TRUE(recorded_.previewFileExisted);
     EXPECT_EQ(recorded_.previewPdfPages, 3);
     EXPECT_FALSE(QFile::exists(interaction_->previewPath));
     EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+}
+
+// What the preview offers follows the engine's options, texts and renderer.
+TEST_F(ReportProjectTest, ThePreviewOffersWhatTheEngineAllows) {
+    engine_.setDefaultDest(ReportEngine::Destination::Preview);
+    engine_.setPrintJobTitle(u"Rave Report"_s);
+    engine_.setPrintStatusFormat(u"Imprimindo página %p"_s);
+    renderer_.setDisplayName(u"Arquivo PDF"_s);
+    struct Case {
+        const char* name;
+        ReportEngine::Options options;
+        PdfRenderer* renderer;
+        QString statusTitle, printStatus, saveFilter;
+    };
+    const Case cases[] = {
+        {"everything, with the engine's renderer",
+         {true, true, true},
+         &renderer_,
+         u"Report Status"_s,
+         u"Imprimindo página %p"_s,
+         u"Arquivo PDF (*.pdf)"_s},
+        {"no printing, no status window, no renderer",
+         {false, false, true},
+         nullptr,
+         QString(),
+         QString(),
+         u"Adobe Acrobat (PDF) (*.pdf)"_s},
+        {"no saving",
+         {true, true, false},
+         &renderer_,
+         u"Report Status"_s,
+         u"Imprimindo página %p"_s,
+         u"Arquivo PDF (*.pdf)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.setOptions(c.options);
+        engine_.setRenderObject(c.renderer);
+        project_.execute();
+        const PreviewOptions& offered = recorded_.previewOptions;
+        EXPECT_EQ(offered.printJobTitle, u"Rave Report"_s);
+        EXPECT_EQ(offered.allowPrint, c.options.allowPrintFromPreview);
+        EXPECT_EQ(offered.allowSave, c.options.allowSaveFromPreview);
+        EXPECT_EQ(offered.statusTitle, c.statusTitle);
+        EXPECT_EQ(offered.printStatus, c.printStatus);
+        EXPECT_EQ(offered.saveFilter, c.saveFilter);
+    }
 }
 
 TEST_F(ReportProjectTest, FileRunsFailWithoutARendererOrIntoAMissingFolder) {
