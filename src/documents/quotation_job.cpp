@@ -18,6 +18,7 @@
 #include "routines/launcher_view.h"
 #include "routines/text_routines.h"
 #include "sending/email_job.h"
+#include "sending/email_request.h"
 #include "sending/email_thread.h"
 
 #include <QFile>
@@ -193,10 +194,11 @@ void startEmail() {
         // Nothing would ever end the program.
         throw Error(u"Janela principal não encontrada."_s);
     }
-    const EmailSettings& c = configEmail;
-    threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
-                             c.emailTitulo, c.emailMsg, outputPath(), c.emailPorta, c.emailSmtp,
-                             c.emailSSL, c.confirmaLeitura, form);
+    // Copies, blind copies and the SSL text are not read from the quotation's file: they
+    // stay as the settings block holds them (empty in this mode).
+    EmailRequest request = emailRequestFromSettings(configEmail);
+    request.pANEXO = outputPath();
+    threadEmail = new TEmail(request, form);
     threadEmail->Resume();
 }
 
