@@ -4,9 +4,14 @@
 // peak memory is its own; with several runs the medians follow.
 //
 // Usage: document_bench [--runs N] [count ...]   (default: one run of 10000)
+//
+// Then a quotation of 500 items runs through the whole ORCAMENTO job (reading, parameters,
+// logo, render, clean-up) several times in a child of its own; it prints the median time and
+// the peak memory.
 
 #include "documents/address_labels_job.h"
 #include "documents/data_module.h"
+#include "documents/document_jobs.h"
 #include "documents/promissory_notes_job.h"
 #include "documents/report_run.h"
 #include "platform/text/windows1252.h"
@@ -125,6 +130,55 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The quotation: 500 items with every column, as a shop's longest realistic quotation.
+QString quotationIni(int items) {
+    QString text = u"[EMITENTE]\r\nnome=Comercial Boa Vista Ltda\r\ncnpj=12.345.678/0001-90\r\n"
+                   u"endereco=Av. Francisco Glicério, 1200\r\nbairro=Centro\r\ncidade=Campinas\r\n"
+                   u"uf=SP\r\ncep=13012-100\r\n[CLIENTE]\r\nnome=Construções Irmãos Araújo Ltda\r\n"
+                   u"[QUANTIDADE]\r\nitens=%1\r\n[PARAMETROS]\r\nusa_ref=S\r\nusa_marca=S\r\n"
+                   u"usa_desc_unit=S\r\nusa_prazo=S\r\nusa_condicao=S\r\nusa_forma=S\r\n"
+                   u"tipo_imp=\r\n"_s.arg(items);
+    for (int n = 1; n <= items; ++n) {
+        text += u"[PRODUTO%1]\r\ncodigo=%1\r\nquantidade=12\r\nunidade=UN\r\n"
+                u"descricao=Porcelanato acetinado 60x60 cm bege nº %1\r\nmarca=Portobello\r\n"
+                u"referencia=PA6060B\r\np_unit=74,90\r\nliq_unit=71,20\r\ndesc_unit=3,70\r\n"
+                u"subtotal=854,40\r\n"_s.arg(n);
+    }
+    text += u"[FINAL]\r\nnum_dav=000123\r\ndata=14/03/2025\r\nvalidade=29/03/2025\r\n"
+            u"entrega=5 dias úteis\r\npagamento=30/60/90\r\nforma=Boleto\r\nvendedor=Márcia\r\n"
+            u"subtotal=427.200,00\r\ndesconto=0,00\r\ntotal=427.200,00\r\nobs=Frete grátis\r\n"
+            u"[LOGO]\r\nlogo_empresa=.\\logo.jpg\r\n[NOME_ARQ]\r\nnome_arq=bench\r\n"_s;
+    return text;
+}
+
+// Runs in the child: the job `runs` times on a fresh data module each, then the median and
+// the peak memory.
+int measureQuotation(int items, int runs) {
+    const QString ini = quotationIni(items);
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        Tdtm_relato dataModule;
+        dtm_relato = &dataModule;
+        writeIni(u"dados/orcam.ini"_s, ini);
+        QElapsedTimer timer;
+        timer.start();
+        gerarOrcamento();
+        seconds.push_back(elapsedSeconds(timer));
+        dtm_relato = nullptr;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const QFileInfo pdf(u"dav/bench.pdf"_s);
+    std::printf("%-12s %6d  median %7.3f s  min %7.3f s  max %7.3f s (%d runs)  peak %7.1f MiB  "
+                "pdf %7.1f KiB\n",
+                "orcamento", items, seconds[seconds.size() / 2], seconds.front(), seconds.back(),
+                runs, static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(pdf.size()) / 1024.0);
+    std::fflush(stdout);
+    return pdf.exists() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -150,7 +204,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir work;
     const QString source = QStringLiteral(VUZUVEVA_SOURCE_DIR);
     QDir().mkpath(work.filePath(u"dados"_s));
-    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s}) {
+    QDir().mkpath(work.filePath(u"dav"_s));
+    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s, u"orcamento.rav"_s}) {
         QFile::copy(source + u"/layouts/"_s + layout, work.filePath(u"dados/"_s + layout));
     }
     QFile::copy(source + u"/examples/imagens/logo.jpg"_s, work.filePath(u"logo.jpg"_s));
@@ -214,6 +269,22 @@ int main(int argc, char* argv[]) {
                             median(peaks));
             }
         }
+    }
+
+    std::fflush(stdout);
+    const pid_t quotation = fork();
+    if (quotation == 0) {
+        try {
+            _exit(measureQuotation(500, 7));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orcamento: %s\n", e.what());
+            _exit(1);
+        }
+    }
+    int status = 0;
+    waitpid(quotation, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
