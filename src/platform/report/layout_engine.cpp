@@ -70,7 +70,8 @@ public:
         : layout_(layout), parameters_(parameters), links_(links), metrics_(metrics),
           text_(metrics) {}
 
-    std::optional<PagedReport> execute(const LayoutEngine::PageStarted& pageStarted);
+    // False when `pageStarted` stopped the run.
+    bool execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted);
 
 private:
     BoundTemplate bind(const TextTemplate& source) const;
@@ -110,7 +111,9 @@ private:
     std::optional<BoundBand> header_, title_, detailHeader_, detail_, summary_, footer_;
     LayoutEngine::PageStarted pageStarted_;
 
-    PagedReport report_;
+    PageSink* sink_ = nullptr;
+    Page page_; // the page being laid out
+    int pageNumber_ = 0;
     double y_ = 0;
     double footerTop_ = 0;
     double emptyPageRoom_ = 0;
@@ -245,7 +248,7 @@ TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& el
 // a grown text moved down, shapes across its designed bottom stretched.
 BandContent Run::compose(const BoundBand& band, double x, int record) {
     const std::vector<BoundElement>& elements = band.elements;
-    const int page = static_cast<int>(report_.pages.size());
+    const int page = pageNumber_;
     // Texts whose condition is blank for this record are left out altogether.
     const auto shown = [&](std::size_t i) {
         return !elements[i].printIf ||
@@ -280,6 +283,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
 
     BandContent content;
     content.height = band.band->height + geometry.heightGrowth;
+    content.items.reserve(elements.size() * 2);
     const auto add = [&content](PageOp op, double top, double bottom, bool breakable) {
         content.items.push_back({std::move(op), top, bottom, breakable});
     };
@@ -373,11 +377,14 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
 }
 
 bool Run::startPage() {
-    const int number = static_cast<int>(report_.pages.size()) + 1;
-    if (pageStarted_ && !pageStarted_(number)) {
+    if (pageNumber_ > 0) {
+        sink_->pageDone(pageNumber_, page_);
+        page_ = Page();
+    }
+    if (pageStarted_ && !pageStarted_(pageNumber_ + 1)) {
         return false;
     }
-    report_.pages.emplace_back();
+    ++pageNumber_;
     y_ = layout_.margins.top;
     footerTop_ = layout_.pageHeight - layout_.margins.bottom;
     if (footer_) {
@@ -406,8 +413,8 @@ bool Run::startPage() {
 // Draws a band at the current height of the page and moves below it.
 void Run::put(BandContent content) {
     content.moveDown(y_);
-    Page& page = report_.pages.back();
-    const int number = static_cast<int>(report_.pages.size());
+    Page& page = page_;
+    const int number = pageNumber_;
     for (BandItem& item : content.items) {
         std::visit(Overloaded{
                        [&page](PageOp& op) { page.ops.push_back(std::move(op)); },
@@ -469,10 +476,9 @@ bool Run::place(BandContent content) {
     return true;
 }
 
-std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageStarted) {
+bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) {
+    sink_ = &sink;
     pageStarted_ = pageStarted;
-    report_.pageWidth = layout_.pageWidth;
-    report_.pageHeight = layout_.pageHeight;
     if (layout_.detail) {
         detailData_ = links_.find(layout_.detail->link);
         if (detailData_ == nullptr) {
@@ -490,11 +496,11 @@ std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageSta
     }
 
     if (!startPage()) {
-        return std::nullopt;
+        return false;
     }
     const double left = layout_.margins.left;
     if (title_ && !place(compose(*title_, left, 0))) {
-        return std::nullopt;
+        return false;
     }
     if (detail_) {
         const DetailBand& band = *layout_.detail;
@@ -522,26 +528,29 @@ std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageSta
                 header.height + firstRow <= emptyPageRoom() + tolerance) {
                 detailGoesOn_ = true;
                 if (!startPage()) {
-                    return std::nullopt;
+                    return false;
                 }
             } else if (!place(std::move(header))) {
-                return std::nullopt;
+                return false;
             }
         }
         detailGoesOn_ = true;
         for (int first = 0; first < records; first += band.columns) {
             if (!place(row(first))) {
-                return std::nullopt;
+                return false;
             }
             y_ = std::min(y_ + band.rowGap, footerTop_);
         }
         detailGoesOn_ = false;
     }
     if (summary_ && !place(compose(*summary_, left, 0))) {
-        return std::nullopt;
+        return false;
     }
 
-    const int pages = static_cast<int>(report_.pages.size());
+    sink_->pageDone(pageNumber_, page_);
+    page_ = Page();
+
+    const int pages = pageNumber_;
     for (const Pending& pending : pending_) {
         if (pending.page == 0) {
             continue; // composed for a page the run never placed it on
@@ -554,10 +563,11 @@ std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageSta
         }
         std::vector<TextOp> lines;
         text_.place(fitted, *pending.text, pending.box, lines);
-        std::vector<PageOp>& ops = report_.pages[static_cast<std::size_t>(pending.page - 1)].ops;
-        std::move(lines.begin(), lines.end(), std::back_inserter(ops));
+        std::vector<PageOp> ops(std::make_move_iterator(lines.begin()),
+                                std::make_move_iterator(lines.end()));
+        sink_->addToPage(pending.page, ops);
     }
-    return std::move(report_);
+    return true;
 }
 
 } // namespace
@@ -567,8 +577,34 @@ LayoutEngine::LayoutEngine(const Layout& layout, const ReportParameters& paramet
     : layout_(layout), parameters_(parameters), links_(links),
       metrics_(metrics != nullptr ? metrics : &FontMetrics::pdf()) {}
 
+bool LayoutEngine::run(PageSink& sink, const PageStarted& pageStarted) {
+    return Run(layout_, parameters_, links_, *metrics_).execute(sink, pageStarted);
+}
+
 std::optional<PagedReport> LayoutEngine::run(const PageStarted& pageStarted) {
-    return Run(layout_, parameters_, links_, *metrics_).execute(pageStarted);
+    // Keeps every page.
+    class Collector : public PageSink {
+    public:
+        explicit Collector(PagedReport& report) : report_(report) {}
+        void pageDone(int /*number*/, Page& page) override {
+            report_.pages.push_back(std::move(page));
+        }
+        void addToPage(int number, std::vector<PageOp>& ops) override {
+            std::vector<PageOp>& page = report_.pages[static_cast<std::size_t>(number - 1)].ops;
+            std::move(ops.begin(), ops.end(), std::back_inserter(page));
+        }
+
+    private:
+        PagedReport& report_;
+    };
+    PagedReport report;
+    report.pageWidth = layout_.pageWidth;
+    report.pageHeight = layout_.pageHeight;
+    Collector collector(report);
+    if (!run(collector, pageStarted)) {
+        return std::nullopt;
+    }
+    return report;
 }
 
 } // namespace report

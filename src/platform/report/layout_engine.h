@@ -41,7 +41,11 @@ public:
     LayoutEngine(const Layout& layout, const ReportParameters& parameters, const DataLinks& links,
                  const FontMetrics* metrics = nullptr);
 
-    // The pages, or nothing when `pageStarted` stopped the run. Throws Error as said above.
+    // Hands each page to `sink` as soon as it is laid out (a page is called for before the
+    // next one starts), then what only the page count decides. False when `pageStarted`
+    // stopped the run (the sink then has the pages before it). Throws Error as said above.
+    bool run(PageSink& sink, const PageStarted& pageStarted = {});
+    // Every page at once, or nothing when `pageStarted` stopped the run.
     std::optional<PagedReport> run(const PageStarted& pageStarted = {});
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/report/text_layout.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -8,8 +10,16 @@ constexpr double ptPerMm = 72.0 / 25.4;
 // Room for rounding when a width or height is compared with its box.
 constexpr double tolerance = 1e-6;
 
-QString printable(QStringView paragraph) {
-    QString result = paragraph.toString();
+// The paragraph `start` to `end` of `text`, control characters as blanks; `text` itself
+// (shared, not copied) when it is the whole text and holds none.
+QString printable(const QString& text, qsizetype start, qsizetype end) {
+    const QStringView part = QStringView(text).mid(start, end - start);
+    const bool plain =
+        std::none_of(part.begin(), part.end(), [](QChar ch) { return ch.unicode() < 32; });
+    if (plain) {
+        return part.size() == text.size() ? text : part.toString();
+    }
+    QString result = part.toString();
     for (QChar& ch : result) {
         if (ch.unicode() < 32) {
             ch = u' ';
@@ -29,7 +39,7 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') {
             ++end;
         }
-        const QString paragraph = printable(QStringView(text).mid(start, end - start));
+        const QString paragraph = printable(text, start, end);
         if (wrap) {
             wrapParagraph(paragraph, font, width, lines);
         } else {
@@ -47,48 +57,63 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
 
 void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, double width,
                                std::vector<Line>& lines) const {
-    const double blank = metrics_.width(font, QStringLiteral(" "));
-    QString current;
-    double currentWidth = 0;
-    bool currentUsed = false; // current holds at least one word (maybe an empty one)
-    const auto flush = [&] {
-        lines.push_back({current, false});
-        current.clear();
-        currentWidth = 0;
-        currentUsed = false;
-    };
-    for (QString word : paragraph.split(u' ')) {
-        double wordWidth = metrics_.width(font, word);
-        if (currentUsed && currentWidth + blank + wordWidth <= width + tolerance) {
-            current += u' ';
-            current += word;
-            currentWidth += blank + wordWidth;
-            continue;
-        }
-        if (currentUsed) {
-            flush();
-        }
-        // A word wider than the whole box is cut where the box ends, at least one letter a line.
-        while (wordWidth > width + tolerance && word.size() > 1) {
-            qsizetype fit = 1;
-            double fitWidth = metrics_.width(font, word.left(1));
-            while (fit < word.size()) {
-                const double next = fitWidth + metrics_.width(font, word.mid(fit, 1));
-                if (next > width + tolerance) {
-                    break;
-                }
-                fitWidth = next;
-                ++fit;
-            }
-            lines.push_back({word.left(fit), false});
-            word = word.mid(fit);
-            wordWidth = metrics_.width(font, word);
-        }
-        current = word;
-        currentWidth = wordWidth;
-        currentUsed = true;
+    // Most paragraphs fit on one line: measured once and kept whole.
+    if (metrics_.width(font, paragraph) <= width + tolerance) {
+        lines.push_back({paragraph, true});
+        return;
     }
-    lines.push_back({current, true});
+    // Words are the stretches between single blanks, so a line of whole words is the stretch
+    // of the paragraph from its first word to its last.
+    const QStringView text(paragraph);
+    const double blank = metrics_.width(font, u" ");
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = 0;
+    double lineWidth = 0;
+    bool used = false; // the line holds at least one word (maybe an empty one)
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = paragraph.indexOf(u' ', start);
+        if (end < 0) {
+            end = paragraph.size();
+        }
+        double wordWidth = metrics_.width(font, text.mid(start, end - start));
+        if (used && lineWidth + blank + wordWidth <= width + tolerance) {
+            lineEnd = end;
+            lineWidth += blank + wordWidth;
+        } else {
+            if (used) {
+                lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), false});
+            }
+            // A word wider than the whole box is cut where the box ends, at least one letter
+            // a line.
+            qsizetype wordStart = start;
+            while (wordWidth > width + tolerance && end - wordStart > 1) {
+                qsizetype fit = 1;
+                double fitWidth = metrics_.width(font, text.mid(wordStart, 1));
+                while (wordStart + fit < end) {
+                    const double next =
+                        fitWidth + metrics_.width(font, text.mid(wordStart + fit, 1));
+                    if (next > width + tolerance) {
+                        break;
+                    }
+                    fitWidth = next;
+                    ++fit;
+                }
+                lines.push_back({paragraph.mid(wordStart, fit), false});
+                wordStart += fit;
+                wordWidth = metrics_.width(font, text.mid(wordStart, end - wordStart));
+            }
+            lineStart = wordStart;
+            lineEnd = end;
+            lineWidth = wordWidth;
+            used = true;
+        }
+        if (end >= paragraph.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), true});
 }
 
 TextLayout::Fitted TextLayout::fitAt(const QString& text, const TextElement& element,
@@ -156,7 +181,10 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
         op.color = element.color;
         op.text = line.text;
         op.baseline = lineTop(text, box, i) + ascent;
-        const double lineWidth = metrics_.width(font, line.text);
+        // A left-aligned line needs its width only to be struck through.
+        const double lineWidth = element.alignment == Alignment::Left && !element.strike
+                                     ? 0
+                                     : metrics_.width(font, line.text);
         switch (element.alignment) {
         case Alignment::Left:
             op.x = box.x;

@@ -1,6 +1,6 @@
 #include "documents/data_module.h"
 #include "documents/report_run.h"
-#include "platform/system/interaction.h"
+#include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -83,50 +83,6 @@ TEST(DataModule, ProjectsLoadTheirLayoutsThroughTheirEnginesAndSeeEveryLink) {
     }
 }
 
-namespace {
-
-// What a run showed: its status windows and texts, and the preview with what it offered.
-struct Shown {
-    QStringList statusTitles;
-    QStringList statusTexts;
-    QString previewTitle;
-    PreviewOptions preview;
-    int previews = 0;
-};
-
-class RecordingProgress : public ProgressWindow {
-public:
-    explicit RecordingProgress(Shown& shown) : shown_(shown) {}
-    void setText(const QString& text) override { shown_.statusTexts.append(text); }
-    bool cancelled() const override { return false; }
-
-private:
-    Shown& shown_;
-};
-
-class RecordingInteraction : public Interaction {
-public:
-    explicit RecordingInteraction(Shown& shown) : shown_(shown) {}
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    void openWithShell(const QString&) override {}
-    void showPreview(const QString& title, const QString&, int,
-                     const PreviewOptions& options) override {
-        shown_.previewTitle = title;
-        shown_.preview = options;
-        ++shown_.previews;
-    }
-    std::unique_ptr<ProgressWindow> openProgress(const QString& title) override {
-        shown_.statusTitles.append(title);
-        return std::make_unique<RecordingProgress>(shown_);
-    }
-
-private:
-    Shown& shown_;
-};
-
-} // namespace
-
 // How each engine runs as declared: the label previews offer printing and saving of a PDF
 // under the print status, every run shows its generating status, and a renderer compresses
 // the PDF only where declared.
@@ -160,25 +116,24 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shown shown;
-        Interaction::install(std::make_unique<RecordingInteraction>(shown));
+        const RecordingInteraction::Installed recording(shown);
         ReportProject project(c.engine, layout);
         if (c.renderer != nullptr) {
             report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s),
                                           report_run::OldOutput::Delete);
         }
         project.execute();
-        Interaction::install(nullptr);
         EXPECT_EQ(shown.statusTitles, QStringList{u"Report Status"_s});
         EXPECT_EQ(shown.statusTexts, QStringList{c.generating});
         EXPECT_EQ(shown.previews, c.preview ? 1 : 0);
         if (c.preview) {
             EXPECT_EQ(shown.previewTitle, u"Report Preview"_s);
-            EXPECT_TRUE(shown.preview.allowPrint);
-            EXPECT_TRUE(shown.preview.allowSave);
-            EXPECT_EQ(shown.preview.statusTitle, u"Report Status"_s);
-            EXPECT_EQ(shown.preview.printStatus, c.printing);
-            EXPECT_EQ(shown.preview.printJobTitle, u"ReportPrinter Report"_s);
-            EXPECT_EQ(shown.preview.saveFilter, u"Adobe Acrobat (PDF) (*.pdf)"_s);
+            EXPECT_TRUE(shown.previewOptions.allowPrint);
+            EXPECT_TRUE(shown.previewOptions.allowSave);
+            EXPECT_EQ(shown.previewOptions.statusTitle, u"Report Status"_s);
+            EXPECT_EQ(shown.previewOptions.printStatus, c.printing);
+            EXPECT_EQ(shown.previewOptions.printJobTitle, u"ReportPrinter Report"_s);
+            EXPECT_EQ(shown.previewOptions.saveFilter, u"Adobe Acrobat (PDF) (*.pdf)"_s);
         } else {
             EXPECT_TRUE(QFile::exists(folder.file(u"out.pdf"_s)));
         }

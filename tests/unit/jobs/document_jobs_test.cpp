@@ -59,6 +59,7 @@ protected:
             writeBytes(u"dados/"_s + name, source.readAll());
         }
         ASSERT_TRUE(QDir().mkpath(file(u"nfe/pdf"_s)));
+        ASSERT_TRUE(QDir().mkpath(file(u"dav"_s)));
         Interaction::install(std::make_unique<CancellingInteraction>(seen_));
     }
     void TearDown() override {
@@ -89,6 +90,10 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
          u"dados/endereco.pdf"_s},
         {"correction letter", gerarCartaCorrecao, u"nfe/cce.ini"_s, u"[NFE]\r\nchave_nfe=123\r\n"_s,
          u"nfe/pdf/123-CC-e.pdf"_s},
+        {"quotation", gerarOrcamento, u"dados/orcam.ini"_s,
+         u"[QUANTIDADE]\r\nitens=1\r\n[PARAMETROS]\r\ntipo_imp=I\r\n"
+         u"[NOME_ARQ]\r\nnome_arq=orc1\r\n"_s,
+         u"dav/orc1.pdf"_s},
         {"booklet", gerarCarne, u"dados/carne.ini"_s, u"[Carne1]\r\nparcela=1\r\n"_s,
          u"saida.pdf"_s},
         {"promotion labels", gerarPromocao, u"dados/promocao.ini"_s,

@@ -28,19 +28,18 @@ QStringList record(const Dataset& dataset, int row) {
 using PromotionReader = JobFixture;
 
 TEST_F(PromotionReader, BuildsOneRecordPerProductWithThePricePrefixesAndDiscount) {
-    writeFile(input,
-              u"[QUANTIDADE]\r\nquantidade=5\r\n[LOGO]\r\nlogo_empresa=.\\logo.bmp\r\n"
-              u"[PARAMETROS]\r\ntipo=m\r\n"
-              u"[PRODUTO1]\r\ncodigo=1\r\ndescricao=Arroz\r\npreco_ant=24,90\r\n"
-              u"preco_atu=19,90\r\nun=UN\r\ndesconto=20\r\n"
-              u"[PRODUTO2]\r\ncodigo=2\r\ndescricao=Geladeira\r\npreco_ant=3.999,00\r\n"
-              u"preco_atu=3.499,00\r\nun=UNIDADE\r\nprazo=30 dias\r\nqtd_parc=10\r\n"
-              u"valor_parc=349,90\r\n"
-              u"[PRODUTO4]\r\ncodigo=4\r\nqtd_parc=3\r\n"
-              // The stored qtd_parc decides: cut to 20 characters it is blank. The prefixes go
-              // before the value as read, blanks included.
-              u"[PRODUTO5]\r\npreco_ant=9,99\r\nqtd_parc=\"                    3\"\r\n"
-              u"desconto=\" 5\"\r\n"_s);
+    writeFile(input, u"[QUANTIDADE]\r\nquantidade=5\r\n[LOGO]\r\nlogo_empresa=.\\logo.bmp\r\n"
+                     u"[PARAMETROS]\r\ntipo=m\r\n"
+                     u"[PRODUTO1]\r\ncodigo=1\r\ndescricao=Arroz\r\npreco_ant=24,90\r\n"
+                     u"preco_atu=19,90\r\nun=UN\r\ndesconto=20\r\n"
+                     u"[PRODUTO2]\r\ncodigo=2\r\ndescricao=Geladeira\r\npreco_ant=3.999,00\r\n"
+                     u"preco_atu=3.499,00\r\nun=UNIDADE\r\nprazo=30 dias\r\nqtd_parc=10\r\n"
+                     u"valor_parc=349,90\r\n"
+                     u"[PRODUTO4]\r\ncodigo=4\r\nqtd_parc=3\r\n"
+                     // The stored qtd_parc decides: cut to 20 characters it is blank. The prefixes
+                     // go before the value as read, blanks included.
+                     u"[PRODUTO5]\r\npreco_ant=9,99\r\nqtd_parc=\"                    3\"\r\n"
+                     u"desconto=\" 5\"\r\n"_s);
     dm().cds_promocao.append(); // an earlier fill does not survive
     dm().cds_promocao.post();
 

@@ -45,14 +45,19 @@ std::vector<QString> lineTexts(const QString& text, double width, bool wrap = tr
     return result;
 }
 
-std::vector<TextOp> texts(const Page& page) {
-    std::vector<TextOp> result;
+// The operations of one kind on a page, in drawing order.
+template <typename Op> std::vector<Op> opsOf(const Page& page) {
+    std::vector<Op> result;
     for (const PageOp& op : page.ops) {
-        if (const auto* text = std::get_if<TextOp>(&op)) {
-            result.push_back(*text);
+        if (const auto* found = std::get_if<Op>(&op)) {
+            result.push_back(*found);
         }
     }
     return result;
+}
+
+std::vector<TextOp> texts(const Page& page) {
+    return opsOf<TextOp>(page);
 }
 
 const TextOp* findText(const Page& page, const QString& text) {
@@ -322,13 +327,7 @@ PagedReport runLayout(const QByteArray& bands, const Dataset& dataset,
 }
 
 std::vector<RectOp> rects(const Page& page) {
-    std::vector<RectOp> result;
-    for (const PageOp& op : page.ops) {
-        if (const auto* rect = std::get_if<RectOp>(&op)) {
-            result.push_back(*rect);
-        }
-    }
-    return result;
+    return opsOf<RectOp>(page);
 }
 
 Dataset namesOf(const QStringList& values) {

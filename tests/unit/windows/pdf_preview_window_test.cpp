@@ -2,6 +2,7 @@
 #include "platform/pdfview/pdf_preview_window.h"
 #include "platform/system/error.h"
 #include "sample_pdf.h"
+#include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -108,48 +110,9 @@ TEST(PdfPreviewWindowOpen, AFileThatIsNoPdfFails) {
     EXPECT_THROW(PdfPreviewWindow(u"Report Preview"_s, folder.write(u"bad.pdf"_s, "text")), Error);
 }
 
-namespace {
-
-// Records the status window the preview opens while it prints; cancels after `cancelAt` texts.
-struct PrintStatus {
-    QStringList titles;
-    QStringList texts;
-    int cancelAt = 0;
-};
-
-class RecordingProgress : public ProgressWindow {
-public:
-    explicit RecordingProgress(PrintStatus& status) : status_(status) {}
-    void setText(const QString& text) override { status_.texts.append(text); }
-    bool cancelled() const override {
-        return status_.cancelAt > 0 && status_.texts.size() >= status_.cancelAt;
-    }
-
-private:
-    PrintStatus& status_;
-};
-
-class RecordingInteraction : public Interaction {
-public:
-    explicit RecordingInteraction(PrintStatus& status) : status_(status) {}
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    void openWithShell(const QString&) override {}
-    void showPreview(const QString&, const QString&, int, const PreviewOptions&) override {}
-    std::unique_ptr<ProgressWindow> openProgress(const QString& title) override {
-        status_.titles.append(title);
-        return std::make_unique<RecordingProgress>(status_);
-    }
-
-private:
-    PrintStatus& status_;
-};
-
-} // namespace
-
 TEST_F(PdfPreviewWindowTest, PrintsUnderTheStatusTextAndOffersOnlyWhatItsOptionsAllow) {
-    PrintStatus status;
-    Interaction::install(std::make_unique<RecordingInteraction>(status));
+    Shown status;
+    std::optional<RecordingInteraction::Installed> recording(std::in_place, status);
     PreviewOptions options;
     options.printJobTitle = u"ReportPrinter Report"_s;
     options.statusTitle = u"Report Status"_s;
@@ -164,21 +127,21 @@ TEST_F(PdfPreviewWindowTest, PrintsUnderTheStatusTextAndOffersOnlyWhatItsOptions
         return window.printTo(printer);
     };
     EXPECT_TRUE(printed(u"all.pdf"_s));
-    EXPECT_EQ(status.titles, QStringList{u"Report Status"_s});
-    EXPECT_EQ(status.texts, (QStringList{u"Imprimindo página 1"_s, u"Imprimindo página 2"_s,
-                                         u"Imprimindo página 3"_s}));
+    EXPECT_EQ(status.statusTitles, QStringList{u"Report Status"_s});
+    EXPECT_EQ(status.statusTexts, (QStringList{u"Imprimindo página 1"_s, u"Imprimindo página 2"_s,
+                                               u"Imprimindo página 3"_s}));
 
     status = {};
     status.cancelAt = 2;
     EXPECT_FALSE(printed(u"cancelled.pdf"_s)); // a cancel in the status window stops the job
-    EXPECT_EQ(status.texts.size(), 2);
+    EXPECT_EQ(status.statusTexts.size(), 2);
 
     status = {};
     options.printStatus.clear(); // no status window
     window.setOptions(options);
     EXPECT_TRUE(printed(u"quiet.pdf"_s));
-    EXPECT_TRUE(status.titles.isEmpty());
-    Interaction::install(nullptr);
+    EXPECT_TRUE(status.statusTitles.isEmpty());
+    recording.reset();
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
