@@ -172,3 +172,17 @@ TEST(PromotionLabels, AMissingLayoutIsTheErrorBoxAndTheLauncherStaysOpen) {
     EXPECT_FALSE(run.workFileExists(output));
     run.stop();
 }
+
+// The layout gets the logo's path as written, also when no file is there to load.
+TEST(PromotionLabels, TheLogoPathIsAParameterEvenWhenTheFileIsMissing) {
+    DocumentRun run;
+    run.writeWorkFile(u"dados/promocao_p.rav"_s,
+                      "<report><title height=\"20\"><text x=\"0\" y=\"0\" width=\"190\" "
+                      "height=\"10\">[${logo_empresa}]</text></title></report>");
+    run.writeIni(input, file(u"1"_s, u"P"_s, product(1)) +
+                            u"[LOGO]\nlogo_empresa=C:\\Loja\\Sem Logo.jpg\n"_s);
+    ASSERT_TRUE(run.runMode(u"PROMOCAO"_s));
+    const PdfFacts pdf = readPdf(run.workFile(output));
+    EXPECT_TRUE(pdf.text.contains(u"[C:\\Loja\\Sem Logo.jpg]"_s)) << pdf.text.toStdString();
+    EXPECT_EQ(pdf.images, 0);
+}
