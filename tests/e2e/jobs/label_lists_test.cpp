@@ -25,6 +25,13 @@ QString priceLabel(const QString& pdf, int index) {
     return labelText(pdf, index, 12.9, 33.9);
 }
 
+// The bar codes the scanner finds on the first page, in order of their texts.
+QStringList scannedCodes(const QString& pdf) {
+    QStringList codes = barcodesOnPage(pdf, 0);
+    codes.sort();
+    return codes;
+}
+
 } // namespace
 
 // The sample list: each label shows its description and a bar code that scans back to its
@@ -39,9 +46,7 @@ TEST(LabelLists, BarCodeLabelsScanBackToTheirCodesAndTheListGoesAfterThePreview)
     const QString pdf = run.keptPreview(1);
     EXPECT_EQ(barCodeLabel(pdf, 0), u"ARROZ TIPO 1 PARBOILIZADO 5KG 7891234567895"_s);
     EXPECT_EQ(barCodeLabel(pdf, 3), u"CAMISETA ALGODÃO GOLA V TAM P CAM-0042-P"_s);
-    QStringList scanned = barcodesOnPage(pdf, 0);
-    scanned.sort();
-    EXPECT_EQ(scanned,
+    EXPECT_EQ(scannedCodes(pdf),
               (QStringList{u"CODE-128:1234"_s, u"CODE-128:CAM-0042-P"_s, u"EAN-13:4006381333931"_s,
                            u"EAN-13:7891234567895"_s, u"EAN-13:7896005800010"_s}));
 }
@@ -65,10 +70,8 @@ TEST(LabelLists, BarCodeLinesOfEveryLengthGiveOneLabelEach) {
     EXPECT_EQ(barCodeLabel(pdf, 2), QString());
     EXPECT_EQ(barCodeLabel(pdf, 3), u"012TAIL ABC-12345678"_s);
     EXPECT_EQ(barCodeLabel(pdf, 4), u"CAFE"_s);
-    QStringList scanned = barcodesOnPage(pdf, 0);
-    scanned.sort();
-    EXPECT_EQ(scanned, (QStringList{u"CODE-128:1234567890"_s, u"CODE-128:7891234567896"_s,
-                                    u"CODE-128:ABC-12345678"_s, u"CODE-128:CAFE"_s}));
+    EXPECT_EQ(scannedCodes(pdf), (QStringList{u"CODE-128:1234567890"_s, u"CODE-128:7891234567896"_s,
+                                              u"CODE-128:ABC-12345678"_s, u"CODE-128:CAFE"_s}));
 }
 
 TEST(LabelLists, PriceLabelsShowTheItemsOfEachLine) {

@@ -2,6 +2,8 @@
 
 #include "documents/label_lists_job.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,14 +45,34 @@ TEST(LabelListLines, EveryLineEndingInALineFeedAndALastOneWithout) {
     }
 }
 
-using LabelListReaders = JobFixture;
+// One list line and the record it must give.
+struct LineCase {
+    const char* name;
+    QString line;
+    QStringList record; // the text fields in field order
+};
+
+class LabelListReaders : public JobFixture {
+protected:
+    // Writes the cases' lines as one list, runs `read` and checks one record per line.
+    void expectRecords(const std::vector<LineCase>& cases, void (*read)(), const Dataset& dataset) {
+        QString list;
+        for (const LineCase& c : cases) {
+            list += c.line + u"\r\n"_s;
+        }
+        writeFile(listFile, list);
+        read();
+        const QList<QStringList> records = rows(dataset);
+        ASSERT_EQ(records.size(), static_cast<qsizetype>(cases.size()));
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(records[static_cast<qsizetype>(i)], cases[i].record) << cases[i].name;
+        }
+    }
+};
 
 TEST_F(LabelListReaders, BarCodeLinesAreCutIntoFixedColumns) {
-    const struct {
-        const char* name;
-        QString line;
-        QStringList record; // codigo, descricao
-    } cases[] = {
+    // codigo, descricao
+    const std::vector<LineCase> cases = {
         {"ten characters", u"1234567890"_s, {u"1234567890"_s, u""_s}},
         {"column 16 is read by neither",
          u"123456789012345XDescricao"_s,
@@ -66,29 +88,14 @@ TEST_F(LabelListReaders, BarCodeLinesAreCutIntoFixedColumns) {
          {u"ABC"_s, u"Café com leite"_s}},
         {"a blank line is an empty label", u""_s, {u""_s, u""_s}},
     };
-    QString list;
-    for (const auto& c : cases) {
-        list += c.line + u"\r\n"_s;
-    }
-    writeFile(listFile, list);
     dm().cds_cod_barra.append(); // an earlier fill does not survive
     dm().cds_cod_barra.post();
-
-    lerEtiquetas();
-
-    const QList<QStringList> read = rows(dm().cds_cod_barra);
-    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cases)));
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        EXPECT_EQ(read[i], cases[i].record) << cases[i].name;
-    }
+    expectRecords(cases, lerEtiquetas, dm().cds_cod_barra);
 }
 
 TEST_F(LabelListReaders, PriceLinesAreSplitIntoItemsAtSemicolons) {
-    const struct {
-        const char* name;
-        QString line;
-        QStringList record; // codigo, descricao, preco (field order)
-    } cases[] = {
+    // codigo, descricao, preco
+    const std::vector<LineCase> cases = {
         {"three items",
          u"7891234567895;12,90;Arroz 5kg"_s,
          {u"7891234567895"_s, u"Arroz 5kg"_s, u"12,90"_s}},
@@ -109,17 +116,5 @@ TEST_F(LabelListReaders, PriceLinesAreSplitIntoItemsAtSemicolons) {
         {"only separators and blanks", u";; ; "_s, {u""_s, u""_s, u""_s}},
         {"a blank line", u""_s, {u""_s, u""_s, u""_s}},
     };
-    QString list;
-    for (const auto& c : cases) {
-        list += c.line + u"\r\n"_s;
-    }
-    writeFile(listFile, list);
-
-    lerEtiquetasPreco();
-
-    const QList<QStringList> read = rows(dm().cds_cod_red);
-    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cases)));
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        EXPECT_EQ(read[i], cases[i].record) << cases[i].name;
-    }
+    expectRecords(cases, lerEtiquetasPreco, dm().cds_cod_red);
 }
