@@ -146,7 +146,8 @@ void PdfPreviewWindow::print() {
     // Rendering every page at the printer's resolution takes a moment per page.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        PdfPrinting::print(*document_, printer, printJobTitle_, PdfPrinting::rangeOf(printer));
+        PdfPrinting::printWithStatus(*document_, printer, printJobTitle_,
+                                     PdfPrinting::rangeOf(printer));
         QGuiApplication::restoreOverrideCursor();
     } catch (const Error& error) {
         QGuiApplication::restoreOverrideCursor();

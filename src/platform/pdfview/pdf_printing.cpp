@@ -1,6 +1,7 @@
 #include "platform/pdfview/pdf_printing.h"
 
 #include "platform/pdfview/pdf_document.h"
+#include "platform/pdfview/print_status.h"
 #include "platform/system/error.h"
 
 #include <QPainter>
@@ -17,8 +18,8 @@ PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
     return {};
 }
 
-void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                        PdfPageRange range) {
+bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                        PdfPageRange range, const BeforePage& beforePage) {
     const int count = document.pageCount();
     const int first = range.first;
     const int last = range.last == 0 ? count : range.last;
@@ -47,6 +48,11 @@ void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
 
     try {
         for (int number = first; number <= last; ++number) {
+            if (beforePage && !beforePage(number)) {
+                printer.abort();
+                painter.end();
+                return false;
+            }
             if (number > first && !printer.newPage()) {
                 throw Error(u"The printer did not accept page %1."_s.arg(number));
             }
@@ -73,4 +79,17 @@ void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
         throw;
     }
     painter.end();
+    return true;
+}
+
+bool PdfPrinting::printWithStatus(const PdfDocument& document, QPrinter& printer,
+                                  const QString& jobTitle, PdfPageRange range) {
+    PrintStatus status;
+    const bool printed = print(document, printer, jobTitle, range,
+                               [&status](int number) { return status.beforePage(number); });
+    if (printed) {
+        const int last = range.last == 0 ? document.pageCount() : range.last;
+        PrintStatus::jobPrinted(jobTitle, last - range.first + 1);
+    }
+    return printed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class PdfDocument;
 class QPrinter;
@@ -25,9 +26,18 @@ public:
     // was selected, otherwise every page).
     static PdfPageRange rangeOf(const QPrinter& printer);
 
-    // Prints `range` of `document` as one job named `jobTitle`. Throws Error when the range
-    // lies outside the document, when the printer cannot be started, or when a page cannot be
-    // drawn (the job is then aborted).
-    static void print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                      PdfPageRange range = {});
+    // Called with each page's number before it is printed; false gives the job up.
+    using BeforePage = std::function<bool(int pageNumber)>;
+
+    // Prints `range` of `document` as one job named `jobTitle`. Returns false when
+    // `beforePage` gave the job up (it is aborted: nothing is printed). Throws Error when the
+    // range lies outside the document, when the printer cannot be started, or when a page
+    // cannot be drawn (the job is then aborted).
+    static bool print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                      PdfPageRange range = {}, const BeforePage& beforePage = {});
+
+    // As print, under the "Printing page %p" status window (PrintStatus); a finished job is
+    // recorded with PrintStatus::jobPrinted.
+    static bool printWithStatus(const PdfDocument& document, QPrinter& printer,
+                                const QString& jobTitle, PdfPageRange range = {});
 };
