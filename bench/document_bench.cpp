@@ -5,10 +5,10 @@
 //
 // Usage: document_bench [count]   (default 10000)
 
-#include "launcher/address_labels_job.h"
-#include "launcher/data_module.h"
-#include "launcher/promissory_notes_job.h"
-#include "launcher/report_run.h"
+#include "documents/address_labels_job.h"
+#include "documents/data_module.h"
+#include "documents/promissory_notes_job.h"
+#include "documents/report_run.h"
 #include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 

@@ -1,11 +1,12 @@
 #include "launcher/launcher_dispatch.h"
 
-#include "launcher/document_jobs.h"
-#include "launcher/file_routines.h"
-#include "launcher/globals.h"
+#include "documents/document_jobs.h"
 #include "launcher/mode_word.h"
-#include "launcher/status_files.h"
 #include "platform/system/application_end.h"
+#include "routines/file_routines.h"
+#include "routines/globals.h"
+#include "routines/status_files.h"
+#include "sending/email_job.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/launcher_view.h"
+#include "routines/launcher_view.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "launcher/launcher_window.h"
 
 #include "launcher/report_conversion.h"
-#include "platform/system/blink.h"
 #include "platform/system/event_guard.h"
-#include "platform/system/window_placement.h"
 #include "sending/email_thread.h"
+#include "widgets/blink.h"
+#include "widgets/window_placement.h"
 
 #include "ui_launcher.h"
 

@@ -1,10 +1,10 @@
-#include "launcher/data_module.h"
-#include "launcher/globals.h"
+#include "documents/data_module.h"
 #include "launcher/launcher_window.h"
 #include "launcher/mode_word.h"
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
-#include "platform/system/widget_interaction.h"
+#include "routines/globals.h"
+#include "widgets/widget_interaction.h"
 
 #include <QApplication>
 #include <memory>

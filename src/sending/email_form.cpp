@@ -1,14 +1,15 @@
 #include "sending/email_form.h"
 
-#include "launcher/email_job.h"
-#include "launcher/text_routines.h"
-#include "platform/system/blink.h"
 #include "platform/system/error.h"
 #include "platform/system/event_guard.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
-#include "platform/system/window_placement.h"
+#include "routines/email_settings.h"
+#include "routines/text_routines.h"
+#include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "widgets/blink.h"
+#include "widgets/window_placement.h"
 
 #include "ui_email_form.h"
 

@@ -1,13 +1,13 @@
 #include "sending/email_thread.h"
 
-#include "launcher/file_routines.h"
-#include "launcher/status_files.h"
-#include "launcher/text_routines.h"
 #include "platform/net/mime_message.h"
 #include "platform/net/smtp_client.h"
 #include "platform/system/error.h"
 #include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
+#include "routines/file_routines.h"
+#include "routines/status_files.h"
+#include "routines/text_routines.h"
 #include "sending/email_form_fields.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "job_fixture.h"
 
-#include "launcher/document_jobs.h"
+#include "documents/document_jobs.h"
 #include "platform/system/interaction.h"
 
 #include <QCoreApplication>

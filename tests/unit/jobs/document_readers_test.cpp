@@ -1,9 +1,9 @@
 #include "job_fixture.h"
 
-#include "launcher/address_labels_job.h"
-#include "launcher/correction_letter_job.h"
-#include "launcher/document_parameters.h"
-#include "launcher/promissory_notes_job.h"
+#include "documents/address_labels_job.h"
+#include "documents/correction_letter_job.h"
+#include "documents/document_parameters.h"
+#include "documents/promissory_notes_job.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "job_fixture.h"
 #include "support/test_pictures.h"
 
-#include "launcher/document_parameters.h"
+#include "documents/document_parameters.h"
 #include "platform/text/windows1252.h"
 
 #include <QBuffer>

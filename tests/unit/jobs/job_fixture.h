@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/data_module.h"
+#include "documents/data_module.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "job_fixture.h"
 
-#include "launcher/logo_block.h"
+#include "documents/logo_block.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "launcher/file_routines.h"
+#include "routines/file_routines.h"
 #include "support/test_pictures.h"
 
 #include "platform/system/error.h"

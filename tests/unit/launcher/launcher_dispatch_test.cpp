@@ -1,8 +1,8 @@
 #include "launcher/launcher_dispatch.h"
 
-#include "launcher/globals.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
+#include "routines/globals.h"
 
 #include "support/temp_folder.h"
 

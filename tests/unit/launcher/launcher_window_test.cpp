@@ -1,7 +1,7 @@
 #include "launcher/launcher_window.h"
 
-#include "launcher/globals.h"
 #include "platform/system/folders.h"
+#include "routines/globals.h"
 
 #include "support/temp_folder.h"
 

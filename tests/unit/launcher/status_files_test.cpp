@@ -1,4 +1,4 @@
-#include "launcher/status_files.h"
+#include "routines/status_files.h"
 
 #include "platform/system/error.h"
 #include "platform/system/folders.h"

@@ -1,11 +1,12 @@
 // The e-mail form driven through Qt Test (offscreen) against the SMTP peer, and the
 // launcher's refusal to close under a running send.
-#include "launcher/email_job.h"
 #include "launcher/launcher_window.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "qstring_printer.h"
+#include "routines/email_settings.h"
 #include "sending/email_form.h"
+#include "sending/email_job.h"
 #include "sending/email_thread.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"

@@ -1,9 +1,9 @@
 // The settings reader and the EMAIL job in the process, with a stand-in launcher.
-#include "launcher/document_jobs.h"
-#include "launcher/email_job.h"
-#include "launcher/launcher_view.h"
 #include "platform/system/folders.h"
 #include "qstring_printer.h"
+#include "routines/email_settings.h"
+#include "routines/launcher_view.h"
+#include "sending/email_job.h"
 #include "sending/email_thread.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"

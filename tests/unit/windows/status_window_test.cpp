@@ -1,4 +1,4 @@
-#include "platform/system/status_window.h"
+#include "widgets/status_window.h"
 
 #include <QPushButton>
 #include <QTest>

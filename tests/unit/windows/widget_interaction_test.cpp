@@ -1,9 +1,9 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_preview_window.h"
-#include "platform/system/status_window.h"
-#include "platform/system/widget_interaction.h"
 #include "sample_pdf.h"
 #include "support/temp_folder.h"
+#include "widgets/status_window.h"
+#include "widgets/widget_interaction.h"
 
 #include <QApplication>
 #include <QMessageBox>

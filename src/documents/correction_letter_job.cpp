@@ -1,17 +1,17 @@
-#include "launcher/correction_letter_job.h"
+#include "documents/correction_letter_job.h"
 
-#include "launcher/data_module.h"
-#include "launcher/document_jobs.h"
-#include "launcher/document_parameters.h"
-#include "launcher/job_failure.h"
-#include "launcher/logo_block.h"
-#include "launcher/report_run.h"
-#include "launcher/text_routines.h"
+#include "documents/data_module.h"
+#include "documents/document_jobs.h"
+#include "documents/document_parameters.h"
+#include "documents/job_failure.h"
+#include "documents/logo_block.h"
+#include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
 #include "platform/system/remove_file_on_exit.h"
 #include "platform/text/text_rules.h"
+#include "routines/text_routines.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/system/window_placement.h"
+#include "widgets/window_placement.h"
 
 #include <QScreen>
 #include <QWidget>

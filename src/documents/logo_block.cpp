@@ -1,8 +1,8 @@
-#include "launcher/logo_block.h"
+#include "documents/logo_block.h"
 
-#include "launcher/file_routines.h"
 #include "platform/dataset/dataset.h"
 #include "platform/text/text_rules.h"
+#include "routines/file_routines.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "launcher/data_module.h"
+#include "documents/data_module.h"
 
 using namespace Qt::StringLiterals;
 

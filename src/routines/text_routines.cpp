@@ -1,4 +1,4 @@
-#include "launcher/text_routines.h"
+#include "routines/text_routines.h"
 
 #include <QStringList>
 

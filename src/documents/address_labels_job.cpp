@@ -1,10 +1,10 @@
-#include "launcher/address_labels_job.h"
+#include "documents/address_labels_job.h"
 
-#include "launcher/blank_record.h"
-#include "launcher/data_module.h"
-#include "launcher/document_jobs.h"
-#include "launcher/job_failure.h"
-#include "launcher/report_run.h"
+#include "documents/blank_record.h"
+#include "documents/data_module.h"
+#include "documents/document_jobs.h"
+#include "documents/job_failure.h"
+#include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/text_rules.h"
 

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-
-class TEmail;
 
 // The e-mail settings block of the run: filled from ".\dados\email.ini" by lerConfigEmail
 // (and by the quotation job from its own file), read by the e-mail job, the quotation job
@@ -27,10 +24,6 @@ struct ConfigEmail {
 
 extern ConfigEmail configEmail;
 
-// The e-mail thread a starter created last. It becomes null by itself once that thread
-// has ended and freed itself.
-extern QPointer<TEmail> threadEmail;
-
 // Reads ".\dados\email.ini" (relative to the current directory) into configEmail; values
 // are kept exactly as read. With `apagarIni` the file is deleted afterwards (whether the
 // deletion works is not checked). A missing file reads as empty values.
@@ -38,6 +31,3 @@ void lerConfigEmail(bool apagarIni);
 
 // True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).
 bool existeConfigEmail();
-
-// enviarEmail(), the job of mode "EMAIL", is declared with the other jobs in
-// launcher/document_jobs.h.

@@ -10,4 +10,3 @@ void gerarOrcamento();
 void gerarPromocao();
 void gerarCarne();
 void gerarEnderecos();
-void enviarEmail();

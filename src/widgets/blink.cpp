@@ -1,4 +1,4 @@
-#include "platform/system/blink.h"
+#include "widgets/blink.h"
 
 #include <QCoreApplication>
 #include <QWidget>

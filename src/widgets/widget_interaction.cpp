@@ -1,7 +1,7 @@
-#include "platform/system/widget_interaction.h"
+#include "widgets/widget_interaction.h"
 
 #include "platform/pdfview/pdf_preview_window.h"
-#include "platform/system/status_window.h"
+#include "widgets/status_window.h"
 
 #include <QApplication>
 #include <QMessageBox>

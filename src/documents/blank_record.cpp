@@ -1,4 +1,4 @@
-#include "launcher/blank_record.h"
+#include "documents/blank_record.h"
 
 #include "platform/dataset/dataset.h"
 

@@ -1,22 +1,15 @@
-#include "launcher/email_job.h"
+#include "routines/email_settings.h"
 
-#include "launcher/document_jobs.h"
-#include "launcher/launcher_view.h"
-#include "launcher/status_files.h"
-#include "launcher/text_routines.h"
 #include "platform/ini/ini_file.h"
-#include "platform/system/application_end.h"
-#include "platform/system/error.h"
 #include "platform/system/remove_file_on_exit.h"
 #include "platform/text/text_rules.h"
-#include "sending/email_thread.h"
+#include "routines/text_routines.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 ConfigEmail configEmail;
-QPointer<TEmail> threadEmail;
 
 namespace {
 
@@ -55,37 +48,4 @@ void lerConfigEmail(bool apagarIni) {
 
 bool existeConfigEmail() {
     return QFileInfo(arquivoIni).isFile();
-}
-
-void enviarEmail() {
-    if (!existeConfigEmail()) {
-        gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
-        askApplicationToEnd();
-        return;
-    }
-    lerConfigEmail(true);
-    gravarRetorno(u"AGUARDE ENVIANDO EMAIL..."_s);
-
-    LauncherView* launcher = LauncherView::current();
-    if (launcher != nullptr) {
-        launcher->startBlinking();
-        launcher->setStatusText(u"Aguarde enviando email ...\rPara: "_s + configEmail.emailTo);
-    }
-
-    try {
-        // The thread closes the launcher at its end, which ends the program; without a
-        // launcher nothing would ever end it.
-        auto* form = dynamic_cast<QObject*>(launcher);
-        if (form == nullptr) {
-            throw Error(u"Janela principal não encontrada."_s);
-        }
-        const ConfigEmail& c = configEmail;
-        threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
-                                 c.emailTitulo, c.emailMsg, c.nomeArquivo, c.emailPorta,
-                                 c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);
-        threadEmail->Resume();
-    } catch (const std::exception& error) {
-        gravarRetorno(u"ERRO: MENSAGEM -  "_s + messageOf(error));
-        askApplicationToEnd();
-    }
 }

@@ -1,4 +1,4 @@
-#include "launcher/globals.h"
+#include "routines/globals.h"
 
 QString modoExecucao;
 QString arquivoVisualizacao;

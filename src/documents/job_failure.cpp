@@ -1,4 +1,4 @@
-#include "launcher/job_failure.h"
+#include "documents/job_failure.h"
 
 #include "platform/system/application_end.h"
 #include "platform/system/error.h"

@@ -1,4 +1,4 @@
-#include "launcher/document_parameters.h"
+#include "documents/document_parameters.h"
 
 ParametrosDocumento parametrosDocumento;
 QString logoEmpresa;

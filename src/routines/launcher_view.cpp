@@ -1,4 +1,4 @@
-#include "launcher/launcher_view.h"
+#include "routines/launcher_view.h"
 
 namespace {
 LauncherView* currentView = nullptr;

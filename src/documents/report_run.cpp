@@ -1,4 +1,4 @@
-#include "launcher/report_run.h"
+#include "documents/report_run.h"
 
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/report_engine.h"
