@@ -1,0 +1,22 @@
+#pragma once
+
+#include "viewer/report_output.h"
+#include "viewer/report_printing.h"
+
+class QWidget;
+
+// The viewer's dialogs on the screen: "Salvar como", the e-mail form and the print dialog,
+// each modal over `owner`.
+class WindowDialogs : public OutputDialogs, public PrintDialogs {
+public:
+    explicit WindowDialogs(QWidget* owner) : owner_(owner) {}
+
+    std::optional<QString> askSaveFile(const QString& folder, const QString& fileName) override;
+    // TfrmEmail, created with the viewer as its owner and freed as soon as it has closed.
+    void openEmailForm(const QString& attachment) override;
+    bool askPrinter(QPrinter& printer, int minPage, int maxPage, int fromPage,
+                    int toPage) override;
+
+private:
+    QWidget* owner_;
+};
