@@ -2,6 +2,7 @@
 
 #include "platform/richtext/page_setup.h"
 
+#include <QPointF>
 #include <QString>
 #include <memory>
 
@@ -43,10 +44,14 @@ public:
     // corner plus the margins, starting a new device page between them; pages of the range
     // beyond the last page are not painted. Begins and ends its own painter on the device
     // (a printer job starts and ends here). Answers how many pages were painted. Throws Error
-    // when the device cannot be painted on (the painter does not start); a printer job that
-    // fails part-way is aborted before the error is thrown. The device's paper should be the
-    // setup's; its own margins are allowed for.
+    // when the device cannot be painted on or a new page cannot be started. The device's
+    // paper should be the setup's; its own margins are allowed for.
     int paint(QPagedPaintDevice& device, PageRange range = {}) const;
+
+    // The same on a painter already begun on `device`, which stays active: a caller printing
+    // to a printer can abort the job (QPrinter::abort) when this throws, before ending the
+    // painter.
+    int paint(QPainter& painter, QPagedPaintDevice& device, PageRange range = {}) const;
 
     // Writes every page to a PDF file at `path` (created or replaced), with `title` as the
     // document's title. Fonts are embedded. Throws Error naming the path when the file
@@ -55,8 +60,9 @@ public:
 
 private:
     void layOut();
-    void paintPage(QPainter& painter, int index, double deviceDpi) const;
+    void paintPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
 
     PageSetup setup_;
     std::unique_ptr<QTextDocument> document_;
+    int pageCount_ = 1;
 };
