@@ -20,9 +20,11 @@ Tfrm_relato* frm_relato = nullptr;
 
 namespace {
 
-DispatchWork workFor(QWidget* launcher) {
+DispatchWork workFor(QWidget* launcher, const QStringList& arguments) {
     DispatchWork work;
-    work.converterRelatorio = [launcher] { converterRelatorioExterno(launcher); };
+    work.converterRelatorio = [launcher, arguments] {
+        converterRelatorioExterno(arguments, launcher);
+    };
     return work;
 }
 
@@ -31,7 +33,7 @@ DispatchWork workFor(QWidget* launcher) {
 Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::Tfrm_relato>()), tmr_pisca_(new QTimer(this)),
-      dispatch_(arguments, *this, workFor(this)) {
+      dispatch_(arguments, *this, workFor(this, arguments)) {
     ui_->setupUi(this);
 
     QFont statusFont(u"Arial"_s);

@@ -4,6 +4,7 @@
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
+#include "viewer/viewer_window.h"
 #include "widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -43,10 +44,12 @@ int main(int argc, char* argv[]) {
         break;
     }
     case mode_word::MainWindow::Viewer:
+        mainWindow = std::make_unique<Tfrm_view_rel>(arguments);
+        break;
     case mode_word::MainWindow::FtpForm:
     case mode_word::MainWindow::SmsForm:
-        // The report viewer, the FTP form and the SMS form are not available yet: these
-        // modes end at once, writing nothing.
+        // The FTP form and the SMS form are not available yet: these modes end at once,
+        // writing nothing.
         return 0;
     }
 

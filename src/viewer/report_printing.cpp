@@ -9,6 +9,7 @@
 #include "routines/globals.h"
 #include "viewer/report_names.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -32,31 +33,38 @@ PageSetup printablePage(const QPrinter& printer) {
 int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QString& title,
                PageRange range) {
     const PageEngine engine(printCopy, printablePage(printer));
-    const int last = range.last == 0 ? engine.pageCount() : std::min(range.last, engine.pageCount());
+    const int last =
+        range.last == 0 ? engine.pageCount() : std::min(range.last, engine.pageCount());
     if (range.first > last) {
-        throw Error(u"Pages %1 to %2 are not in the printed report, which has %3 pages."_s
-                        .arg(range.first)
-                        .arg(range.last)
-                        .arg(engine.pageCount()));
+        throw Error(
+            u"Pages %1 to %2 are not in the printed report, which has %3 pages."_s.arg(range.first)
+                .arg(range.last)
+                .arg(engine.pageCount()));
     }
     printer.setDocName(title);
     const auto closeStatus = qScopeGuard([&printer] { printer.endStatus(); });
     if (!printer.beginStatus(range.first)) {
         return 0;
     }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
+    }
+    int painted = 0;
     try {
-        const int painted = engine.paint(printer, {range.first, last});
-        if (printer.cancelled()) {
-            return 0;
-        }
-        PrintStatus::jobPrinted(title, painted);
-        return painted;
+        painted = engine.paint(painter, printer, {range.first, last});
     } catch (const Error&) {
+        // A job that fails (or is cancelled) part-way is given up, not sent half printed.
+        printer.abort();
+        painter.end();
         if (printer.cancelled()) {
             return 0;
         }
         throw;
     }
+    painter.end();
+    PrintStatus::jobPrinted(title, painted);
+    return painted;
 }
 
 void requireDefaultPrinter() {

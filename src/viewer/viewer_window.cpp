@@ -126,6 +126,10 @@ Tfrm_view_rel::Tfrm_view_rel(const QStringList& arguments, QWidget* owner)
     ui_->redtSumario->viewport()->installEventFilter(this);
     // Key preview: every key-up in the window reaches FormKeyUp first.
     qApp->installEventFilter(this);
+
+    // Opens maximised; centred on the screen when restored.
+    centreOnScreen(*this);
+    setWindowState(Qt::WindowMaximized);
 }
 
 Tfrm_view_rel::~Tfrm_view_rel() {
@@ -470,12 +474,13 @@ bool Tfrm_view_rel::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             guardEvent([this] { FindWord(ui_->edtPesquisa->text()); });
         }
-    } else if (watched == ui_->redtSumario && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+    } else if (watched == ui_->redtSumario &&
+               (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         guardEvent([this] { mostrarPosicaoCursor(); });
     } else if (watched == ui_->redtSumario->viewport() && type == QEvent::MouseButtonRelease) {
         // After the text edit has moved the caret to the clicked place.
-        QMetaObject::invokeMethod(this, [this] { guardEvent([this] { mostrarPosicaoCursor(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { guardEvent([this] { mostrarPosicaoCursor(); }); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
