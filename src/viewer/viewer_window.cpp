@@ -14,6 +14,7 @@
 #include "viewer/report_printing.h"
 #include "viewer/viewer_dialogs.h"
 #include "widgets/blink.h"
+#include "widgets/theme_icon.h"
 #include "widgets/window_placement.h"
 #include "widgets/zoom_text_edit.h"
 
@@ -24,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
@@ -65,6 +68,42 @@ constexpr int zoomStep = 30;       // percentage points of "Aumentar" and "Dimin
 constexpr int keypadZoomStep = 10; // percentage points of Ctrl with the keypad's + and -
 constexpr unsigned long blinkPauseMs = 150;
 
+// The window's key preview: hands every key-up in the window to `handler` once, before the
+// control that receives it (a key-up that the control ignores goes on to its parents as the
+// same event; those deliveries are not handed again).
+class KeyUpPreview : public QObject {
+public:
+    KeyUpPreview(QWidget& window, std::function<void(const QKeyEvent&)> handler)
+        : QObject(&window), window_(window), handler_(std::move(handler)) {
+        qApp->installEventFilter(this);
+    }
+    ~KeyUpPreview() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyRelease || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != &window_) {
+            return false;
+        }
+        const bool passedOn =
+            event == lastEvent_ && lastReceiver_ != nullptr && widget->isAncestorOf(lastReceiver_);
+        lastEvent_ = event;
+        lastReceiver_ = widget;
+        if (!passedOn) {
+            handler_(*static_cast<QKeyEvent*>(event));
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void(const QKeyEvent&)> handler_;
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
+};
+
 QFont pixelFont(const QString& family, int pixels) {
     QFont font(FontMapping::familyFor(family));
     font.setPixelSize(pixels);
@@ -85,6 +124,12 @@ Tfrm_view_rel::Tfrm_view_rel(const QStringList& arguments, QWidget* owner)
 
     wireRibbon();
     buildStatusBar();
+    // The groups keep their size; a window narrower than the ribbon scrolls it sideways.
+    for (QFrame* group : {ui_->RibbonGroup1, ui_->RibbonGroup2, ui_->RibbonGroup3,
+                          ui_->RibbonGroup4, ui_->RibbonGroup5}) {
+        group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    ui_->ribbonRow->installEventFilter(this);
 
     ui_->lblPesquisa->setFont(pixelFont(u"Tahoma"_s, 11));
     ui_->lblFindTexto->setFont(pixelFont(u"Calibri"_s, 12));
@@ -125,22 +170,20 @@ Tfrm_view_rel::Tfrm_view_rel(const QStringList& arguments, QWidget* owner)
     ui_->redtSumario->installEventFilter(this);
     ui_->redtSumario->viewport()->installEventFilter(this);
     // Key preview: every key-up in the window reaches FormKeyUp first.
-    qApp->installEventFilter(this);
+    new KeyUpPreview(
+        *this, [this](const QKeyEvent& key) { guardEvent([this, &key] { FormKeyUp(key); }); });
 
     // Opens maximised; centred on the screen when restored.
     centreOnScreen(*this);
     setWindowState(Qt::WindowMaximized);
 }
 
-Tfrm_view_rel::~Tfrm_view_rel() {
-    qApp->removeEventFilter(this);
-}
+Tfrm_view_rel::~Tfrm_view_rel() = default;
 
 void Tfrm_view_rel::wireRibbon() {
-    QIcon::setFallbackThemeName(u"breeze"_s);
     for (const ActionPicture& picture : actionPictures) {
         auto* action = findChild<QAction*>(QString::fromLatin1(picture.action));
-        action->setIcon(QIcon::fromTheme(QString::fromUtf16(picture.icon)));
+        action->setIcon(themeIcon(QString::fromUtf16(picture.icon)));
     }
     // The buttons carry their own captions (with the accelerator) and follow their action's
     // enabled state; two groups may show the same action.
@@ -163,10 +206,16 @@ void Tfrm_view_rel::buildStatusBar() {
     for (const PanelDesign& design : panelDesigns) {
         auto* panel = new QLabel(QString::fromUtf16(design.text), ui_->StatusBar1);
         panel->setObjectName(u"StatusPanel%1"_s.arg(panels_.size()));
-        panel->setFixedWidth(design.width);
         panel->setAlignment(design.alignment);
         panel->setFrameShape(QFrame::StyledPanel);
-        ui_->StatusBar1->addWidget(panel);
+        // The last panel reaches to the bar's right end.
+        const bool last = panels_.size() + 1 == std::ssize(panelDesigns);
+        if (last) {
+            panel->setMinimumWidth(design.width);
+        } else {
+            panel->setFixedWidth(design.width);
+        }
+        ui_->StatusBar1->addWidget(panel, last ? 1 : 0);
         panels_.append(panel);
     }
 }
@@ -274,6 +323,8 @@ QTextDocument& Tfrm_view_rel::createPrintCopy() {
 }
 
 void Tfrm_view_rel::focusDisplayCopy() {
+    // The caret starts at the top of the loaded report.
+    ui_->redtSumario->moveCursor(QTextCursor::Start);
     ui_->redtSumario->applyZoom();
     ui_->redtSumario->setFocus();
     mostrarPosicaoCursor();
@@ -461,13 +512,11 @@ void Tfrm_view_rel::mostrarPosicaoCursor() {
 
 bool Tfrm_view_rel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease && watched->isWidgetType()) {
-        // The first delivery in this window only (an ignored key-up travels to the parents).
-        auto* widget = static_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        if (widget->window() == this && (widget == focus || (focus == nullptr && widget == this))) {
-            guardEvent([this, event] { FormKeyUp(*static_cast<QKeyEvent*>(event)); });
-        }
+    if (watched == ui_->ribbonRow && type == QEvent::LayoutRequest) {
+        // The ribbon is as high as its groups, with room for the sideways scroll bar.
+        ui_->ribbonScroll->setFixedHeight(
+            ui_->ribbonRow->sizeHint().height() +
+            ui_->ribbonScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
     if (watched == ui_->edtPesquisa && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
