@@ -4,6 +4,7 @@
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
+#include "sending/sms_form.h"
 #include "viewer/viewer_window.h"
 #include "widgets/widget_interaction.h"
 
@@ -43,19 +44,24 @@ int main(int argc, char* argv[]) {
         mainWindow = std::move(launcher);
         break;
     }
+    case mode_word::MainWindow::SmsForm: {
+        auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
+        frmSMS = sms.get();
+        mainWindow = std::move(sms);
+        break;
+    }
     case mode_word::MainWindow::Viewer:
         mainWindow = std::make_unique<Tfrm_view_rel>(arguments);
         break;
     case mode_word::MainWindow::FtpForm:
-    case mode_word::MainWindow::SmsForm:
-        // The FTP form and the SMS form are not available yet: these modes end at once,
-        // writing nothing.
+        // The FTP form is not available yet: this mode ends at once, writing nothing.
         return 0;
     }
 
     mainWindow->show();
     const int result = QApplication::exec();
     frm_relato = nullptr;
+    frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;
 }

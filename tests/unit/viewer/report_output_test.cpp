@@ -7,6 +7,7 @@
 #include "routines/globals.h"
 #include "support/pdf_reading.h"
 #include "support/recording_interaction.h"
+#include "support/run_folders.h"
 #include "support/temp_folder.h"
 #include "viewer/report_names.h"
 #include "viewer/report_output.h"
@@ -43,16 +44,11 @@ const QByteArray rtfReport = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\
 class ReportOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
         previousTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
-        previousDir_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
     }
     void TearDown() override {
-        QDir::setCurrent(previousDir_);
         qputenv("TMPDIR", previousTemp_);
-        folders::setExecutableForTesting({});
         arquivoVisualizacao.clear();
     }
 
@@ -84,11 +80,11 @@ protected:
         return document ? pageText(*document, 0) : u"(unreadable)"_s;
     }
 
-    TempFolder bin_;
-    TempFolder work_;
+    RunFolders run_;
+    const TempFolder& bin_ = run_.bin();
+    const TempFolder& work_ = run_.work();
     TempFolder userTemp_;
     QByteArray previousTemp_;
-    QString previousDir_;
     QTextDocument display_;
     QTextDocument print_;
     std::unique_ptr<PdfDocument> pdf_;

@@ -5,6 +5,7 @@
 #include "sample_pdf.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
+#include "support/widget_parts.h"
 #include "viewer/report_names.h"
 #include "viewer/viewer_window.h"
 #include "widgets/zoom_text_edit.h"
@@ -56,27 +57,22 @@ protected:
             window.grab().save(QDir(folder).filePath(name + u".png"_s));
         }
     }
-    template <typename T> static T* child(QWidget& window, const QString& name) {
-        T* widget = window.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
     static QStringList visibleGroups(QWidget& window) {
         QStringList visible;
         for (int group = 1; group <= 5; ++group) {
             const QString name = u"RibbonGroup%1"_s.arg(group);
-            if (child<QFrame>(window, name)->isVisible()) {
+            if (part<QFrame>(window, name)->isVisible()) {
                 visible.append(name);
             }
         }
         return visible;
     }
     static ZoomTextEdit& display(QWidget& window) {
-        return *child<ZoomTextEdit>(window, u"redtSumario"_s);
+        return *part<ZoomTextEdit>(window, u"redtSumario"_s);
     }
     static QString selected(QWidget& window) { return display(window).textCursor().selectedText(); }
     void click(QWidget& window, const QString& button) {
-        QTest::mouseClick(child<QToolButton>(window, button), Qt::LeftButton);
+        QTest::mouseClick(part<QToolButton>(window, button), Qt::LeftButton);
     }
 
     TempFolder work_;
@@ -114,17 +110,17 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
         const auto window = open({u"SUMARIO"_s, c.file});
         const QString upper = c.file.toUpper();
         EXPECT_EQ(window->windowTitle(), banner + u"  --  ( "_s + upper + u" )"_s);
-        EXPECT_EQ(child<QLabel>(*window, u"Ribbon1Caption"_s)->text(), window->windowTitle());
+        EXPECT_EQ(part<QLabel>(*window, u"Ribbon1Caption"_s)->text(), window->windowTitle());
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), upper);
         EXPECT_EQ(window->relatorioPdf(), c.pdf);
         EXPECT_FALSE(window->panelText(5).isEmpty());
-        EXPECT_FALSE(child<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
-        EXPECT_FALSE(child<PdfSearchPanel>(*window, u"gtPDFSearchPanel1"_s)->isVisible());
+        EXPECT_FALSE(part<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
+        EXPECT_FALSE(part<PdfSearchPanel>(*window, u"gtPDFSearchPanel1"_s)->isVisible());
         if (c.pdf) {
             EXPECT_EQ(visibleGroups(*window), (QStringList{u"RibbonGroup4"_s, u"RibbonGroup5"_s}));
             EXPECT_EQ(window->vfRichEdit(), nullptr);
             EXPECT_FALSE(display(*window).isVisible());
-            auto* view = child<PdfPageView>(*window, u"gtPDFSumario"_s);
+            auto* view = part<PdfPageView>(*window, u"gtPDFSumario"_s);
             EXPECT_TRUE(view->isVisible());
             EXPECT_EQ(view->pageCount(), 2);
             EXPECT_DOUBLE_EQ(view->zoom(), 100.0);
@@ -136,7 +132,7 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
             EXPECT_EQ(visibleGroups(*window), textGroups);
             ASSERT_NE(window->vfRichEdit(), nullptr);
             EXPECT_TRUE(display(*window).isVisible());
-            EXPECT_FALSE(child<PdfPageView>(*window, u"gtPDFSumario"_s)->isVisible());
+            EXPECT_FALSE(part<PdfPageView>(*window, u"gtPDFSumario"_s)->isVisible());
             EXPECT_EQ(display(*window).document()->firstBlock().text(), c.shownText);
             EXPECT_EQ(QApplication::focusWidget(), &display(*window));
             EXPECT_EQ(window->panelText(1), u"1"_s);
@@ -170,12 +166,12 @@ TEST_F(ViewerWindow, MissingFileOrAFolderLeavesTheWindowAsDesigned) {
         EXPECT_EQ(visibleGroups(*window).size(), 5);
         EXPECT_TRUE(display(*window).isVisible());
         EXPECT_TRUE(display(*window).document()->isEmpty());
-        EXPECT_FALSE(child<PdfPageView>(*window, u"gtPDFSumario"_s)->isVisible());
+        EXPECT_FALSE(part<PdfPageView>(*window, u"gtPDFSumario"_s)->isVisible());
         EXPECT_EQ(window->vfRichEdit(), nullptr);
         EXPECT_FALSE(window->relatorioPdf());
         EXPECT_EQ(window->panelText(0), u"Linha:"_s);
         EXPECT_TRUE(window->panelText(5).isEmpty());
-        EXPECT_TRUE(child<QAction>(*window, u"actEmail"_s)->isEnabled());
+        EXPECT_TRUE(part<QAction>(*window, u"actEmail"_s)->isEnabled());
         picture(*window, u"viewer-missing"_s);
     }
 }
@@ -185,7 +181,7 @@ TEST_F(ViewerWindow, ConversionLoadingTouchesNothingTheUserSees) {
     missing.gerarPDFExterno();
     EXPECT_TRUE(shown_.events.isEmpty());
     EXPECT_EQ(missing.windowTitle(), banner);
-    EXPECT_TRUE(child<QLabel>(missing, u"lblFindTexto"_s)->isVisibleTo(&missing));
+    EXPECT_TRUE(part<QLabel>(missing, u"lblFindTexto"_s)->isVisibleTo(&missing));
     EXPECT_EQ(missing.vfRichEdit(), nullptr);
 
     work_.write(u"vendas.txt"_s, plainReport);
@@ -195,7 +191,7 @@ TEST_F(ViewerWindow, ConversionLoadingTouchesNothingTheUserSees) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Vuzuveva"_s);
     ASSERT_NE(loaded.vfRichEdit(), nullptr);
     EXPECT_TRUE(loaded.panelText(5).isEmpty());
-    EXPECT_TRUE(child<QFrame>(loaded, u"RibbonGroup4"_s)->isVisibleTo(&loaded));
+    EXPECT_TRUE(part<QFrame>(loaded, u"RibbonGroup4"_s)->isVisibleTo(&loaded));
 }
 
 TEST_F(ViewerWindow, EmailIsEnabledOnlyByAnUpperCaseS) {
@@ -207,17 +203,17 @@ TEST_F(ViewerWindow, EmailIsEnabledOnlyByAnUpperCaseS) {
         {{u"S"_s}, true}, {{u"s"_s}, false}, {{u"N"_s}, false}, {{u" S"_s}, false}, {{}, false}};
     for (const auto& c : cases) {
         const auto window = open(QStringList{u"SUMARIO"_s, u"vendas.txt"_s} + c.extra);
-        EXPECT_EQ(child<QAction>(*window, u"actEmail"_s)->isEnabled(), c.enabled)
+        EXPECT_EQ(part<QAction>(*window, u"actEmail"_s)->isEnabled(), c.enabled)
             << c.extra.value(0).toStdString();
-        EXPECT_EQ(child<QToolButton>(*window, u"btn1Email"_s)->isEnabled(), c.enabled);
-        EXPECT_EQ(child<QToolButton>(*window, u"btn4Email"_s)->isEnabled(), c.enabled);
+        EXPECT_EQ(part<QToolButton>(*window, u"btn1Email"_s)->isEnabled(), c.enabled);
+        EXPECT_EQ(part<QToolButton>(*window, u"btn4Email"_s)->isEnabled(), c.enabled);
     }
 }
 
 TEST_F(ViewerWindow, F3SelectsEachOccurrenceThenWraps) {
     work_.write(u"r.txt"_s, "Total um\r\nsub total\r\nTOTAL geral\r\n");
     const auto window = open({u"SUMARIO"_s, u"r.txt"_s});
-    auto* box = child<QLineEdit>(*window, u"edtPesquisa"_s);
+    auto* box = part<QLineEdit>(*window, u"edtPesquisa"_s);
     box->setText(u"total"_s);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
@@ -235,14 +231,14 @@ TEST_F(ViewerWindow, F3SelectsEachOccurrenceThenWraps) {
         EXPECT_EQ(display(*window).textCursor().selectionStart(), start);
         EXPECT_EQ(selected(*window).size(), 5);
     }
-    EXPECT_FALSE(child<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
+    EXPECT_FALSE(part<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
 }
 
 TEST_F(ViewerWindow, NotFoundCollapsesTheSelectionAndBlinks) {
     work_.write(u"r.txt"_s, "Total um\r\nsub total\r\n");
     const auto window = open({u"SUMARIO"_s, u"r.txt"_s});
-    auto* label = child<QLabel>(*window, u"lblFindTexto"_s);
-    auto* box = child<QLineEdit>(*window, u"edtPesquisa"_s);
+    auto* label = part<QLabel>(*window, u"lblFindTexto"_s);
+    auto* box = part<QLineEdit>(*window, u"edtPesquisa"_s);
 
     // Records when the label shows and hides.
     struct Recorder : QObject {
@@ -299,15 +295,15 @@ TEST_F(ViewerWindow, CtrlFFocusesTheSearchBoxOrOpensThePdfSearchPanel) {
     for (const QString& file : {u"r.txt"_s, u"nada.txt"_s}) {
         const auto window = open({u"SUMARIO"_s, file});
         QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(*window, u"edtPesquisa"_s))
+        EXPECT_EQ(QApplication::focusWidget(), part<QLineEdit>(*window, u"edtPesquisa"_s))
             << file.toStdString();
     }
     const auto window = open({u"SUMARIO"_s, u"f.pdf"_s});
-    auto* panel = child<PdfSearchPanel>(*window, u"gtPDFSearchPanel1"_s);
+    auto* panel = part<PdfSearchPanel>(*window, u"gtPDFSearchPanel1"_s);
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isActive());
-    auto* view = child<PdfPageView>(*window, u"gtPDFSumario"_s);
+    auto* view = part<PdfPageView>(*window, u"gtPDFSumario"_s);
     EXPECT_GT(view->x(), panel->x()); // docked at the left
     panel->search(u"folha"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->searching(); }));
@@ -355,7 +351,7 @@ TEST_F(ViewerWindow, ZoomStepsOfEachKind) {
 
     writeSamplePdf(work_.file(u"f.pdf"_s), {u"Folha"_s});
     const auto pdf = open({u"SUMARIO"_s, u"f.pdf"_s});
-    auto* view = child<PdfPageView>(*pdf, u"gtPDFSumario"_s);
+    auto* view = part<PdfPageView>(*pdf, u"gtPDFSumario"_s);
     click(*pdf, u"btn5ZoomMais"_s);
     EXPECT_DOUBLE_EQ(view->zoom(), 130.0);
     QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
