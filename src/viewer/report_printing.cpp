@@ -1,5 +1,6 @@
 #include "viewer/report_printing.h"
 
+#include "platform/pdfview/held_print_job.h"
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/pdf_printing.h"
 #include "platform/pdfview/print_status.h"
@@ -46,6 +47,8 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
     if (!printer.beginStatus(range.first)) {
         return 0;
     }
+    // A job given up or failed part-way must not reach the printer half done.
+    HeldPrintJob job(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
@@ -54,7 +57,6 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
     try {
         painted = engine.paint(painter, printer, {range.first, last});
     } catch (const Error&) {
-        // A job that fails (or is cancelled) part-way is given up, not sent half printed.
         printer.abort();
         painter.end();
         if (printer.cancelled()) {
@@ -63,6 +65,7 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
         throw;
     }
     painter.end();
+    job.finish();
     PrintStatus::jobPrinted(title, painted);
     return painted;
 }

@@ -53,5 +53,18 @@ void RecordingInteraction::showPreview(const QString& title, const QString& /*pd
 }
 
 std::unique_ptr<ProgressWindow> RecordingInteraction::openProgress(const QString& /*title*/) {
-    return std::make_unique<SilentProgress>();
+    class Recorded : public ProgressWindow {
+    public:
+        explicit Recorded(RecordingInteraction& owner) : owner_(owner) {}
+        void setText(const QString& text) override {
+            owner_.statuses.append(text);
+            cancelled_ = cancelled_ || text == owner_.cancelAt;
+        }
+        bool cancelled() const override { return cancelled_; }
+
+    private:
+        RecordingInteraction& owner_;
+        bool cancelled_ = false;
+    };
+    return std::make_unique<Recorded>(*this);
 }

@@ -1,5 +1,6 @@
 #include "platform/pdfview/pdf_printing.h"
 
+#include "platform/pdfview/held_print_job.h"
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/print_status.h"
 #include "platform/system/error.h"
@@ -36,6 +37,8 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
     const QSizeF firstSize = document.pageSize(first - 1);
     printer.setPageOrientation(firstSize.width() > firstSize.height() ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
+    // A job given up or failed part-way must not reach the printer half done.
+    HeldPrintJob job(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
@@ -79,6 +82,7 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
         throw;
     }
     painter.end();
+    job.finish();
     return true;
 }
 

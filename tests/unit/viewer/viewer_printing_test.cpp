@@ -151,6 +151,28 @@ TEST_F(ViewerPrinting, TextReportWholeOrAPageRange) {
     EXPECT_TRUE(shown_.events[0].contains(u"5 pages"_s)) << shown_.events[0].toStdString();
 }
 
+TEST_F(ViewerPrinting, EachPageShowsInTheStatusWindowAndCancelGivesTheJobUp) {
+    work_.write(u"relatorio.txt"_s, fivePages());
+    writeSamplePdf(work_.file(u"folhas.pdf"_s), {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+    for (const QString& file : {u"relatorio.txt"_s, u"folhas.pdf"_s}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto window = open(file);
+        dialog_.from = 2;
+        dialog_.to = 4;
+        shown_.statuses.clear();
+        EXPECT_EQ(print(*window).size(), 1);
+        EXPECT_EQ(shown_.statuses,
+                  (QStringList{u"Printing page 2"_s, u"Printing page 3"_s, u"Printing page 4"_s}));
+
+        shown_.statuses.clear();
+        shown_.cancelAt = u"Printing page 3"_s;
+        EXPECT_TRUE(print(*window).isEmpty());
+        EXPECT_EQ(shown_.statuses, (QStringList{u"Printing page 2"_s, u"Printing page 3"_s}));
+        shown_.cancelAt.clear();
+    }
+    EXPECT_TRUE(shown_.events.isEmpty()) << shown_.events.join(u'|').toStdString();
+}
+
 TEST_F(ViewerPrinting, PdfReportWholeOrAPageRange) {
     writeSamplePdf(work_.file(u"folhas.pdf"_s), {u"a"_s, u"b"_s, u"c"_s, u"d"_s});
     const auto window = open(u"folhas.pdf"_s);
