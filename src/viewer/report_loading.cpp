@@ -67,7 +67,11 @@ void ReportLoading::loadText(bool forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::zoomPdf);
     }
     const QString path = text::localPath(arquivoVisualizacao);
-    ReportTextLoader::loadFile(path, ReportCopy::Display, surface_.displayCopy());
+    // The display copy of a window that is never shown would be read for nothing: the
+    // conversion works on the print copy alone.
+    if (forTheUser) {
+        ReportTextLoader::loadFile(path, ReportCopy::Display, surface_.displayCopy());
+    }
     ReportTextLoader::loadFile(path, ReportCopy::Print, surface_.createPrintCopy());
     surface_.hidePdfViewer();
     if (forTheUser) {

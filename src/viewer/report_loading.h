@@ -70,8 +70,8 @@ public:
     // The window's show event: the loading with every step for the user (captions, title,
     // ribbon groups, status bar, e-mail action, focus) and the missing-file message.
     void formShow();
-    // The loading for the unattended conversion: the copies or the PDF only; a missing file
-    // does nothing at all.
+    // The loading for the unattended conversion: the print copy or the PDF only (the display
+    // copy of a window never shown is not read); a missing file does nothing at all.
     void gerarPDFExterno();
 
 private:

@@ -131,7 +131,7 @@ void ReportOutput::enviarEmail() {
     }
 }
 
-void ReportOutput::salvarPDFExterno() {
+void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     if (state_.pdf) {
         try {
             const QString destination =
@@ -146,9 +146,11 @@ void ReportOutput::salvarPDFExterno() {
     }
     bool exported = false;
     try {
-        const PageEngine engine(printCopyOf(state_), reportPages());
+        const auto engine =
+            printCopy ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
+                      : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
         exported = exportarPdf(
-            engine,
+            *engine,
             nomeExistente(text::localPath(report_names::destinoConversao(arquivoVisualizacao))));
     } catch (const std::exception&) {
         message(viewer_texts::semImpressora);

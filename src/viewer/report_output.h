@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class PdfDocument;
@@ -65,8 +66,9 @@ public:
     // "Enviar Email".
     void enviarEmail();
     // The conversion for the launcher: the PDF beside the report file; failures in
-    // "RET.TXT" or a message box, success writes nothing.
-    void salvarPDFExterno();
+    // "RET.TXT" or a message box, success writes nothing. A print copy passed here is laid
+    // out in place of state.printCopy and consumed (no copy of a long report is made).
+    void salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy = nullptr);
 
 private:
     ViewerState state_;

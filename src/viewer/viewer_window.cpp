@@ -381,7 +381,9 @@ void Tfrm_view_rel::actEmailExecute() {
 }
 
 void Tfrm_view_rel::salvarPDFExterno() {
-    ReportOutput(state(), outputDialogs()).salvarPDFExterno();
+    // The launcher frees the viewer right after: its print copy goes to the page engine
+    // whole instead of being copied.
+    ReportOutput(state(), outputDialogs()).salvarPDFExterno(std::move(vfRichEdit_));
 }
 
 // Zoom

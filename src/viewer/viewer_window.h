@@ -37,7 +37,8 @@ public:
 
     // Loads the report for the conversion, touching nothing the user would see.
     void gerarPDFExterno();
-    // Writes the PDF beside the report file (failures to "RET.TXT" or a message box).
+    // Writes the PDF beside the report file (failures to "RET.TXT" or a message box). The
+    // print copy is used up: call once, as the last use of the window.
     void salvarPDFExterno();
     // Searches the display copy for `pValue` from the end of its selection, wrapping once;
     // selects a hit, or blinks "Texto não encontrado".
