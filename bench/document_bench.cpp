@@ -9,7 +9,6 @@
 #include "documents/data_module.h"
 #include "documents/promissory_notes_job.h"
 #include "documents/report_run.h"
-#include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 
 #include <QDir>
@@ -92,7 +91,7 @@ int measure(const Document& document, int count) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const QFileInfo pdf(text::localPath(document.output));
+    const QFileInfo pdf(document.output);
     std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB  "
                 "pdf %7.1f KiB\n",
                 document.name, count, readSeconds, renderSeconds, readSeconds + renderSeconds,
@@ -120,7 +119,7 @@ int main(int argc, char* argv[]) {
     QDir::setCurrent(work.path());
 
     const Document documents[] = {
-        {"promissoria", u"dados/promissoria.ini"_s, u".\\dados\\promissoria.pdf"_s, notesIni,
+        {"promissoria", u"dados/promissoria.ini"_s, u"dados/promissoria.pdf"_s, notesIni,
          lerPromissorias,
          [](const QString& output) {
              report_run::prepareFileOutput(dtm_relato->rvsys_promissoria,
@@ -128,7 +127,7 @@ int main(int argc, char* argv[]) {
                                            report_run::OldOutput::Delete);
              report_run::executeProject(*dtm_relato->rvp_promissoria, report_run::AfterRun::Close);
          }},
-        {"endereco", u"dados/endereco.ini"_s, u".\\dados\\endereco.pdf"_s, labelsIni, lerEnderecos,
+        {"endereco", u"dados/endereco.ini"_s, u"dados/endereco.pdf"_s, labelsIni, lerEnderecos,
          [](const QString& output) {
              report_run::prepareFileOutput(dtm_relato->rvsys_endereco, dtm_relato->rvrpdf_endereco,
                                            output, report_run::OldOutput::Delete);

@@ -6,7 +6,6 @@
 #include "documents/job_failure.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
-#include "platform/text/text_rules.h"
 
 #include <QFileInfo>
 
@@ -14,29 +13,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u".\\dados\\endereco.ini"_s;
-const QString outputFile = u".\\dados\\endereco.pdf"_s;
+const QString inputFile = u"dados/endereco.ini"_s;
+const QString outputFile = u"dados/endereco.pdf"_s;
 
 } // namespace
 
 void lerEnderecos() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     Dataset& labels = dtm_relato->cds_endereco;
     labels.empty();
+    const int name = labels.requireField(u"nome"_s);
+    const int address = labels.requireField(u"endereco"_s);
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         labels.append();
-        labels.setField(u"nome"_s, ini.readString(section, u"nome"_s));
+        labels.setField(name, ini.readString(section, u"nome"_s));
         const QString street = ini.readString(section, u"endereco"_s);
         const QString city = ini.readString(section, u"cidade"_s);
         // Two lines in one field, parted by a carriage return alone: the layout draws them.
-        labels.setField(u"endereco"_s, street + u'\r' + city);
+        labels.setField(address, street + u'\r' + city);
         labels.post();
     }
 }
 
 void gerarEnderecos() {
     runJobWithFailureMessage(u"Probelmas ao imprimir enderecos. "_s, [] {
-        if (QFileInfo(text::localPath(inputFile)).isFile()) {
+        if (QFileInfo(inputFile).isFile()) {
             lerEnderecos();
         } else {
             fillBlankRecord(dtm_relato->cds_endereco,

@@ -10,6 +10,7 @@
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
 #include "platform/system/remove_file_on_exit.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/text_routines.h"
 
@@ -20,18 +21,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u".\\nfe\\cce.ini"_s;
-const QString backupFile = u".\\nfe\\cce.bak"_s;
+const QString inputFile = u"nfe/cce.ini"_s;
+const QString backupFile = u"nfe/cce.bak"_s;
 
 // One value of the letter: where it is read and the report parameter it becomes.
 struct LetterValue {
     QString section;
     QString key;
     QString parameter;
-    QString ParametrosDocumento::*member;
+    QString DocumentParameters::*member;
 };
 
-using P = ParametrosDocumento;
+using P = DocumentParameters;
 
 // In the order the values are read and passed to the report.
 const LetterValue letterValues[] = {
@@ -86,7 +87,7 @@ QString parameterValue(const LetterValue& value) {
 } // namespace
 
 void lerCartaCorrecao() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     for (const LetterValue& value : letterValues) {
         parametrosDocumento.*value.member = ini.readString(value.section, value.key);
     }
@@ -94,7 +95,7 @@ void lerCartaCorrecao() {
 }
 
 void gerarCartaCorrecao() {
-    if (!QFileInfo(text::localPath(inputFile)).isFile()) {
+    if (!QFileInfo(inputFile).isFile()) {
         Interaction::current().showMessage(
             u"Não existe arquivo de Carta de correção. Crie o arquivo novamente"_s);
         askApplicationToEnd();
@@ -113,18 +114,19 @@ void gerarCartaCorrecao() {
         project.close();
 
         // The converted logo goes however the job leaves the render.
-        const RemoveFileOnExit convertedLogo(
-            text::localPath(QString::fromUtf16(logo_block::convertedLogo)));
-        // The key names the file as read, untrimmed: an empty key gives "-CC-e.pdf".
+        const RemoveFileOnExit convertedLogo(QString::fromUtf16(logo_block::convertedLogo));
+        // The key names the file as read, untrimmed: an empty key gives "-CC-e.pdf". Being
+        // the calling program's text, it may hold Windows separators: the name is resolved
+        // as that program would have it.
         const QString outputFile =
-            u".\\nfe\\pdf\\"_s + parametrosDocumento.chave_nfe + u"-CC-e.pdf"_s;
+            resolveWindowsPath(u"nfe/pdf/"_s + parametrosDocumento.chave_nfe + u"-CC-e.pdf"_s);
         report_run::prepareFileOutput(dtm_relato->rvsys_cce, dtm_relato->rvrpdf_cce, outputFile,
                                       report_run::OldOutput::Delete);
         report_run::executeProject(project, report_run::AfterRun::Close);
         dtm_relato->rvp_cce.reset();
 
         // The backup is written once: an existing one keeps its content.
-        QFile::copy(text::localPath(inputFile), text::localPath(backupFile));
+        QFile::copy(inputFile, backupFile);
         report_run::deleteQuietly(inputFile);
         report_run::openOutputAndEnd(outputFile);
     });

@@ -133,17 +133,17 @@ Tdtm_relato::Tdtm_relato(QObject* parent)
                   u"Printing page %p"_s, u"Rave Report"_s);
     declareEngine(rvsys_sumario, Destination::Preview);
 
-    rvp_cod_barra = makeProject(rvsys_cod_barra, u".\\dados\\cod_barr.rav"_s);
-    rvp_cod_red = makeProject(rvsys_cod_red, u".\\dados\\cod_red.rav"_s);
-    rvp_cce = makeProject(rvsys_cce, u".\\dados\\cce.rav"_s);
-    rvp_promissoria = makeProject(rvsys_promissoria, u".\\dados\\promissoria.rav"_s);
-    rvp_orcamento = makeProject(rvsys_orcamento, u".\\dados\\orcamento.rav"_s);
-    rvp_carne = makeProject(rvsys_carne, u".\\dados\\carne.rav"_s);
-    rvp_promocao_p = makeProject(rvsys_promocao, u".\\dados\\promocao_p.rav"_s);
-    rvp_promocao_m = makeProject(rvsys_promocao, u".\\dados\\promocao_m.rav"_s);
-    rvp_promocao_g = makeProject(rvsys_promocao, u".\\dados\\promocao_g.rav"_s);
-    rvp_endereco = makeProject(rvsys_endereco, u".\\dados\\endereco.rav"_s);
-    rvp_sumario = makeProject(rvsys_sumario, u".\\dados\\sumari.rav"_s);
+    rvp_cod_barra = makeProject(rvsys_cod_barra, u"dados/cod_barr.rav"_s);
+    rvp_cod_red = makeProject(rvsys_cod_red, u"dados/cod_red.rav"_s);
+    rvp_cce = makeProject(rvsys_cce, u"dados/cce.rav"_s);
+    rvp_promissoria = makeProject(rvsys_promissoria, u"dados/promissoria.rav"_s);
+    rvp_orcamento = makeProject(rvsys_orcamento, u"dados/orcamento.rav"_s);
+    rvp_carne = makeProject(rvsys_carne, u"dados/carne.rav"_s);
+    rvp_promocao_p = makeProject(rvsys_promocao, u"dados/promocao_p.rav"_s);
+    rvp_promocao_m = makeProject(rvsys_promocao, u"dados/promocao_m.rav"_s);
+    rvp_promocao_g = makeProject(rvsys_promocao, u"dados/promocao_g.rav"_s);
+    rvp_endereco = makeProject(rvsys_endereco, u"dados/endereco.rav"_s);
+    rvp_sumario = makeProject(rvsys_sumario, u"dados/sumari.rav"_s);
 }
 
 Tdtm_relato::~Tdtm_relato() = default;

@@ -1,4 +1,4 @@
 #include "documents/document_parameters.h"
 
-ParametrosDocumento parametrosDocumento;
+DocumentParameters parametrosDocumento;
 QString logoEmpresa;

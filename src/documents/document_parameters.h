@@ -5,7 +5,7 @@
 // Texts that the document readers keep for the whole run and pass to their report projects
 // as named parameters, one member per INI key (named after the key). Each job runs alone in
 // its process, so a member filled by one reader is never read by another mode.
-struct ParametrosDocumento {
+struct DocumentParameters {
     // Emitter (section EMITENTE of the correction letter).
     QString nome_emitente;
     QString cnpj_emitente;
@@ -45,7 +45,7 @@ struct ParametrosDocumento {
     QString desc_correcao;
 };
 
-extern ParametrosDocumento parametrosDocumento;
+extern DocumentParameters parametrosDocumento;
 
 // The company logo's path as the document's INI file gives it (section LOGO, key
 // logo_empresa), Windows separators included; empty until a reader sets it.

@@ -1,6 +1,7 @@
 #include "documents/logo_block.h"
 
 #include "platform/dataset/dataset.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/file_routines.h"
 
@@ -29,17 +30,18 @@ bool isBitmapName(const QString& path, BmpMatch bmpMatch) {
 } // namespace
 
 void load(Dataset& logos, const QString& logoPath, BmpMatch bmpMatch) {
-    const QString path = text::localPath(logoPath);
+    const QString path = resolveWindowsPath(logoPath);
     if (!namesFile(path)) {
         return;
     }
     logos.append();
     try {
-        if (isBitmapName(path, bmpMatch)) {
+        // The extension as the calling program wrote it decides, as on Windows, whatever
+        // the letter case of the file found.
+        if (isBitmapName(logoPath, bmpMatch)) {
             logos.loadBlobFromFile(field, path);
         } else {
-            const QString converted =
-                converterJpgParaBmp(path, text::localPath(QString::fromUtf16(convertedLogo)));
+            const QString converted = converterJpgParaBmp(path, QString::fromUtf16(convertedLogo));
             if (converted.isEmpty()) {
                 logos.clearField(field);
             } else {
@@ -55,7 +57,7 @@ void load(Dataset& logos, const QString& logoPath, BmpMatch bmpMatch) {
 }
 
 void loadUnchanged(Dataset& logos, const QString& logoPath) {
-    const QString path = text::localPath(logoPath);
+    const QString path = resolveWindowsPath(logoPath);
     if (!namesFile(path)) {
         return;
     }

@@ -8,17 +8,18 @@
 #include "documents/logo_block.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
-#include "platform/text/text_rules.h"
 
 #include <QFileInfo>
+#include <array>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u".\\dados\\promissoria.ini"_s;
-const QString outputFile = u".\\dados\\promissoria.pdf"_s;
+const QString inputFile = u"dados/promissoria.ini"_s;
+const QString outputFile = u"dados/promissoria.pdf"_s;
 
 // Keys in the order they are read, and the fields they fill.
 const std::pair<QString, QString> keyFields[] = {
@@ -48,13 +49,18 @@ QStringList noteFields() {
 } // namespace
 
 void lerPromissorias() {
-    const IniFile ini(text::localPath(inputFile));
+    const IniFile ini(inputFile);
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
+    // Each field is looked up once, not once a note.
+    std::array<int, std::size(keyFields)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = notes.requireField(keyFields[i].second);
+    }
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         notes.append();
-        for (const auto& [key, field] : keyFields) {
-            notes.setField(field, ini.readString(section, key));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            notes.setField(fields[i], ini.readString(section, keyFields[i].first));
         }
         notes.post();
     }
@@ -66,7 +72,7 @@ void lerPromissorias() {
 
 void gerarPromissorias() {
     runJobWithFailureMessage(u"Probelmas ao imprimir a promissória. "_s, [] {
-        if (QFileInfo(text::localPath(inputFile)).isFile()) {
+        if (QFileInfo(inputFile).isFile()) {
             lerPromissorias();
         } else {
             fillBlankRecord(dtm_relato->cds_promiss, noteFields());

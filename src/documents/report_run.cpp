@@ -5,7 +5,6 @@
 #include "platform/report/report_project.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
-#include "platform/text/text_rules.h"
 
 #include <QFile>
 
@@ -32,11 +31,11 @@ void executeProject(ReportProject& project, AfterRun afterRun) {
 }
 
 void deleteQuietly(const QString& path) {
-    QFile::remove(text::localPath(path));
+    QFile::remove(path);
 }
 
 void openOutputAndEnd(const QString& outputPath) {
-    Interaction::current().openWithShell(text::localPath(outputPath));
+    Interaction::current().openWithShell(outputPath);
     askApplicationToEnd();
 }
 

@@ -16,8 +16,8 @@ DispatchWork::DispatchWork()
     : imprimirEtiquetas(::imprimirEtiquetas), imprimirEtiquetasPreco(::imprimirEtiquetasPreco),
       gerarCartaCorrecao(::gerarCartaCorrecao), gerarPromissorias(::gerarPromissorias),
       gerarOrcamento(::gerarOrcamento), enviarEmail(::enviarEmail), gerarPromocao(::gerarPromocao),
-      gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), converterRelatorio([] {}),
-      encerrar(askApplicationToEnd) {}
+      gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), convertReport([] {}),
+      endApplication(askApplicationToEnd) {}
 
 LauncherDispatch::LauncherDispatch(QStringList arguments, DispatchWindow& window, DispatchWork work)
     : arguments_(std::move(arguments)), window_(window), work_(std::move(work)) {}
@@ -52,8 +52,8 @@ void LauncherDispatch::run() {
         work_.gerarPromissorias();
     }
     if (word() == u"SUMARIO"_s) {
-        work_.converterRelatorio();
-        work_.encerrar();
+        work_.convertReport();
+        work_.endApplication();
     }
     if (word() == u"ORCAMENTO"_s) {
         window_.setStatusText(u"Geração de orçamentos."_s);
@@ -68,7 +68,7 @@ void LauncherDispatch::run() {
     }
     if (word() == u"DISCO"_s) {
         gravarRetorno(tipoDrive(arguments_.value(1)));
-        work_.encerrar();
+        work_.endApplication();
     }
     if (word() == u"CARNE"_s) {
         work_.gerarCarne();

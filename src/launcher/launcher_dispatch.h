@@ -30,9 +30,9 @@ struct DispatchWork {
     std::function<void()> gerarEnderecos;
     // SUMARIO with the conversion: loads the report file and saves it as PDF through a
     // viewer that is never shown.
-    std::function<void()> converterRelatorio;
+    std::function<void()> convertReport;
     // Asks the application to end; the rest of the current handler still runs.
-    std::function<void()> encerrar;
+    std::function<void()> endApplication;
 
     DispatchWork();
 };

@@ -15,15 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-Tfrm_relato* frm_relato = nullptr;
-
 namespace {
 
 DispatchWork workFor(QWidget* launcher, const QStringList& arguments) {
     DispatchWork work;
-    work.converterRelatorio = [launcher, arguments] {
-        converterRelatorioExterno(arguments, launcher);
-    };
+    work.convertReport = [launcher, arguments] { convertReportToPdf(arguments, launcher); };
     return work;
 }
 

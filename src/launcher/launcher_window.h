@@ -46,6 +46,3 @@ private:
     LauncherDispatch dispatch_;
     bool dispatched_ = false;
 };
-
-// The launcher of this run, when start-up created one.
-extern Tfrm_relato* frm_relato;

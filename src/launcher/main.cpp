@@ -38,12 +38,9 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<QWidget> mainWindow;
     switch (mode_word::mainWindowFor(arguments)) {
-    case mode_word::MainWindow::Launcher: {
-        auto launcher = std::make_unique<Tfrm_relato>(arguments);
-        frm_relato = launcher.get();
-        mainWindow = std::move(launcher);
+    case mode_word::MainWindow::Launcher:
+        mainWindow = std::make_unique<Tfrm_relato>(arguments);
         break;
-    }
     case mode_word::MainWindow::SmsForm: {
         auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
         frmSMS = sms.get();
@@ -60,7 +57,6 @@ int main(int argc, char* argv[]) {
 
     mainWindow->show();
     const int result = QApplication::exec();
-    frm_relato = nullptr;
     frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;

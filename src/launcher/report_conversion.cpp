@@ -2,7 +2,7 @@
 
 #include "viewer/viewer_window.h"
 
-void converterRelatorioExterno(const QStringList& arguments, QWidget* owner) {
+void convertReportToPdf(const QStringList& arguments, QWidget* owner) {
     // Never shown; freed on the way out, also when a step throws.
     Tfrm_view_rel viewer(arguments, owner);
     viewer.gerarPDFExterno();

@@ -8,4 +8,4 @@ class QWidget;
 // `owner` that is never shown, saves it as PDF beside the report file, and releases the
 // viewer also when loading or saving throws. Throws what the loading throws.
 // `arguments`: the command line without the program name.
-void converterRelatorioExterno(const QStringList& arguments, QWidget* owner);
+void convertReportToPdf(const QStringList& arguments, QWidget* owner);

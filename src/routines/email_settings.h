@@ -5,7 +5,7 @@
 // The e-mail settings block of the run: filled from ".\dados\email.ini" by lerConfigEmail
 // (and by the quotation job from its own file), read by the e-mail job, the quotation job
 // and the e-mail form. Every member starts empty; a reader overwrites only what it reads.
-struct ConfigEmail {
+struct EmailSettings {
     // The attachment list: a bar list of NOME_ARQ and ARQ1, ARQ2, ... (the quotation job
     // keeps its output file name here).
     QString nomeArquivo;
@@ -22,12 +22,14 @@ struct ConfigEmail {
     QString confirmaLeitura; // "S" in either case asks for read receipts
 };
 
-extern ConfigEmail configEmail;
+extern EmailSettings configEmail;
 
 // Reads ".\dados\email.ini" (relative to the current directory) into configEmail; values
-// are kept exactly as read. With `apagarIni` the file is deleted afterwards (whether the
-// deletion works is not checked). A missing file reads as empty values.
+// are kept exactly as read. With `apagarIni` the file is deleted once it has been read
+// (whether the deletion works is not checked). A missing file reads as empty values. A file
+// that exists but cannot be read, or a value the INI reader refuses, throws Error (IniFile)
+// and the file stays.
 void lerConfigEmail(bool apagarIni);
 
 // True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).
-bool existeConfigEmail();
+bool emailSettingsFileExists();

@@ -11,13 +11,16 @@ void gravarRetorno(const QString& status) {
 }
 
 void gravarRetornoSms(const QString& status) {
-    text_file::writeLines(folders::executable() + u"RETSMS.TXT"_s, {status},
-                          text_file::Mode::Append);
+    appendLineToFile(folders::executable() + u"RETSMS.TXT"_s, status);
+}
+
+void appendLineToFile(const QString& path, const QString& line) {
+    text_file::writeLines(path, {line}, text_file::Mode::Append);
 }
 
 namespace {
 
-QString caminhoArquivoMd5(const QString& fileName) {
+QString digestFilePath(const QString& fileName) {
     if (text::isBlank(fileName)) {
         return folders::executable() + u"matriz.txt"_s;
     }
@@ -29,5 +32,5 @@ QString caminhoArquivoMd5(const QString& fileName) {
 } // namespace
 
 void gravarArquivoMd5(const QString& text, const QString& fileName) {
-    text_file::writeLines(caminhoArquivoMd5(fileName), {text});
+    text_file::writeLines(digestFilePath(fileName), {text});
 }

@@ -4,7 +4,9 @@
 
 // The one-line files through which the unattended modes answer the calling program. They
 // lie in the executable's folder whatever the current directory is, hold Windows-1252
-// text and end each line with CR LF. Each call opens, writes and closes its file.
+// text and end each line with CR LF. Each call opens, writes and closes its file. A file
+// replaced whole is written beside the old one and renamed over it, so a caller polling it
+// never reads it empty or half written.
 // Every writer throws Error with the system's error text when the file cannot be written
 // (folder missing or read-only, disk full...); nothing else is tried.
 
@@ -13,6 +15,12 @@ void gravarRetorno(const QString& status);
 
 // Adds the status text as a line at the end of "RETSMS.TXT", creating the file when missing.
 void gravarRetornoSms(const QString& status);
+
+// Adds `line` and CR LF at the end of the file at `path` (as given: relative paths count
+// from the current directory), creating the file when missing. The line goes out in one
+// write call, so a reader or a second writer never splits it. For logs and result lists
+// that grow line by line ("RETSMS.TXT", the FTP log).
+void appendLineToFile(const QString& path, const QString& line);
 
 // Writes the text as the only line of the digest file: "matriz.txt" when `fileName` is
 // blank, otherwise `fileName` as given less its last four characters plus ".md5"

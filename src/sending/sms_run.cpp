@@ -37,23 +37,30 @@ void SmsRun::rethrowIfStopping() const {
 }
 
 bool SmsRun::lerSMS() {
-    const IniFile ini(u"dados/sms.ini"_s);
-    vfPorta = ini.readString(u"PARAMETROS"_s, u"porta"_s);
-    vfModelo = ini.readInteger(u"PARAMETROS"_s, u"modelo"_s, 0);
-    vfVelocidade = ini.readInteger(u"PARAMETROS"_s, u"velocidade"_s, 0);
-    if (text::isBlank(vfPorta) || vfModelo == 0 || vfVelocidade == 0) {
-        gravarRetornoSms(u"ERRO: Parametros de comunicação não definidos."_s);
+    try {
+        const IniFile ini(u"dados/sms.ini"_s);
+        vfPorta = ini.readString(u"PARAMETROS"_s, u"porta"_s);
+        vfModelo = ini.readInteger(u"PARAMETROS"_s, u"modelo"_s, 0);
+        vfVelocidade = ini.readInteger(u"PARAMETROS"_s, u"velocidade"_s, 0);
+        if (text::isBlank(vfPorta) || vfModelo == 0 || vfVelocidade == 0) {
+            gravarRetornoSms(u"ERRO: Parametros de comunicação não definidos."_s);
+            return false;
+        }
+        cds_sms_.empty();
+        for (const QString& section : ini.numberedSections(u"SMS"_s)) {
+            ++vfQtdSMS;
+            cds_sms_.append();
+            cds_sms_.setField(u"telefone"_s, ini.readString(section, u"telefone"_s));
+            cds_sms_.setField(u"mensagem"_s, ini.readString(section, u"mensagem"_s));
+            cds_sms_.post();
+        }
+        return true;
+    } catch (const Error& error) {
+        // A file that cannot be read, or a value the reader refuses: the caller gets the
+        // reason rather than a run on empty parameters.
+        gravarRetornoSms(u"ERRO: "_s + error.text());
         return false;
     }
-    cds_sms_.empty();
-    for (const QString& section : ini.numberedSections(u"SMS"_s)) {
-        ++vfQtdSMS;
-        cds_sms_.append();
-        cds_sms_.setField(u"telefone"_s, ini.readString(section, u"telefone"_s));
-        cds_sms_.setField(u"mensagem"_s, ini.readString(section, u"mensagem"_s));
-        cds_sms_.post();
-    }
-    return true;
 }
 
 void SmsRun::reportAndWrite(const QString& line) {

@@ -44,6 +44,12 @@ public:
     void mapDrive(const QString& letter, const QString& folder) const;
     // Sets (or replaces) an environment variable of the run; call before starting.
     void setEnvironment(const QString& name, const QString& value);
+    // Runs the tool as a user without privileges, so that file permissions hold for it: when
+    // the tests run as root (who reads any file), the tool runs as "nobody" (65534), and at
+    // every start each file and folder of the run gets for everyone the rights its owner
+    // has (a file made unreadable stays unreadable). Otherwise the tool runs as the tests'
+    // own user, as always. Call before starting.
+    void runUnprivileged();
 
     // Starts the tool and waits until it ends by itself. False when it was still running
     // after `timeLimitMs` (it is killed then).
@@ -77,4 +83,5 @@ private:
     TempFolder root_;
     QProcessEnvironment environment_;
     std::unique_ptr<QProcess> process_;
+    bool unprivileged_ = false;
 };

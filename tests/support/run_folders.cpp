@@ -3,13 +3,16 @@
 #include "platform/system/folders.h"
 
 #include <QDir>
+#include <stdexcept>
 
 RunFolders::RunFolders() : previousCurrent_(QDir::currentPath()) {
-    folders::setExecutableForTesting(bin_.path());
-    QDir::setCurrent(work_.path());
+    if (!QDir::setCurrent(work.path())) {
+        throw std::runtime_error("cannot enter the working folder");
+    }
+    folders::setExecutableForTesting(bin.path());
 }
 
 RunFolders::~RunFolders() {
-    QDir::setCurrent(previousCurrent_);
     folders::setExecutableForTesting({});
+    QDir::setCurrent(previousCurrent_);
 }

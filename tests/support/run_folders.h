@@ -4,10 +4,16 @@
 
 #include <QString>
 
-// The folders of a run for unit tests that reach status files and input files: bin() stands
-// for the executable's folder (status files appear there) and work() is the current
-// directory (".\dados\..." paths count from it). Both are fresh; the previous current
-// directory and executable folder come back when the object goes.
+// The two folders a run of the tool works with, for unit tests that call its code in the
+// test process: `work` becomes the current directory (where "dados/..." paths count from)
+// and `bin` the executable's folder (where the status files go). The constructor sets
+// both; the destructor restores the previous current directory and executable folder
+// before the folders are removed.
+//
+//   class StatusFiles : public ::testing::Test {
+//   protected:
+//       RunFolders folders_;
+//   };
 class RunFolders {
 public:
     RunFolders();
@@ -15,11 +21,9 @@ public:
     RunFolders(const RunFolders&) = delete;
     RunFolders& operator=(const RunFolders&) = delete;
 
-    const TempFolder& bin() const { return bin_; }
-    const TempFolder& work() const { return work_; }
+    TempFolder bin;
+    TempFolder work;
 
 private:
-    TempFolder bin_;
-    TempFolder work_;
     QString previousCurrent_;
 };

@@ -60,6 +60,23 @@ bool SmtpPeer::start() {
     if (options_.refuseData) {
         arguments << u"--refuse-data"_s;
     }
+    if (!options_.refusalText.isEmpty()) {
+        arguments << u"--refusal-text"_s << options_.refusalText;
+    }
+    if (!options_.refusalCharset.isEmpty()) {
+        arguments << u"--refusal-charset"_s << options_.refusalCharset;
+    }
+    if (options_.dataReplyDelayMs > 0) {
+        arguments << u"--data-reply-delay"_s << QString::number(options_.dataReplyDelayMs);
+    }
+    if (options_.dropData != SmtpPeerOptions::DropData::Never) {
+        arguments << u"--drop-data"_s
+                  << (options_.dropData == SmtpPeerOptions::DropData::During ? u"during"_s
+                                                                             : u"after"_s);
+    }
+    if (options_.discardData) {
+        arguments << u"--discard"_s;
+    }
     if (options_.refuseEhlo) {
         arguments << u"--refuse-ehlo"_s;
     }
@@ -140,6 +157,7 @@ QList<SmtpPeerMessage> SmtpPeer::messages() const {
         message.mailOptions = toStrings(record.value(u"mail_options"_s));
         message.login = record.value(u"login"_s).toString();
         message.tls = record.value(u"tls"_s).toBool();
+        message.size = record.value(u"size"_s).toInteger();
         message.data = QByteArray::fromBase64(record.value(u"data_base64"_s).toString().toLatin1());
         out.append(message);
     }
@@ -183,13 +201,14 @@ ParsedMessage SmtpPeer::parse(const QByteArray& message) {
         parsed.headers.append({pair.at(0).toString(), pair.at(1).toString()});
     }
     parsed.contentType = record.value(u"content_type"_s).toString();
+    parsed.multipart = record.value(u"multipart"_s).toBool();
     parsed.defects = toStrings(record.value(u"defects"_s));
     for (const QJsonValue& value : record.value(u"parts"_s).toArray()) {
         const QJsonObject part = value.toObject();
         parsed.parts.append(
             {part.value(u"content_type"_s).toString(), part.value(u"charset"_s).toString(),
              part.value(u"disposition"_s).toString(), part.value(u"filename"_s).toString(),
-             part.value(u"transfer_encoding"_s).toString(),
+             part.value(u"name"_s).toString(), part.value(u"transfer_encoding"_s).toString(),
              QByteArray::fromBase64(part.value(u"content_base64"_s).toString().toLatin1())});
     }
     return parsed;

@@ -1,7 +1,6 @@
 #include "platform/report/layout_reader.h"
 
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
 
 #include <QFile>
 #include <QSet>
@@ -439,7 +438,7 @@ void Reader::expectEnd() {
 } // namespace
 
 Layout LayoutReader::readFile(const QString& path) {
-    QFile file(text::localPath(path));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot read the report layout \"%1\": %2"_s.arg(path, file.errorString()));
     }

@@ -1,6 +1,6 @@
 #include "platform/report/pdf_image_cache.h"
 
-#include "platform/text/text_rules.h"
+#include "platform/system/windows_path.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -50,7 +50,7 @@ std::shared_ptr<const PdfImage> PdfImageCache::fromFile(const QString& path) {
         return *found;
     }
     std::shared_ptr<const PdfImage> image;
-    QFile file(text::localPath(path));
+    QFile file(resolveWindowsPath(path));
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
         image = convert(file.readAll());
     }

@@ -17,8 +17,9 @@ class PdfImageCache {
 public:
     // Null when the bytes are no picture Qt can read.
     std::shared_ptr<const PdfImage> fromBytes(const QByteArray& bytes);
-    // Null when the file is missing or no readable picture. The path is relative to the
-    // current directory ('\' accepted).
+    // Null when the file is missing or no readable picture. The path may come from the
+    // calling program's data: it is a Windows path (resolveWindowsPath), relative to the
+    // current directory unless it names a drive.
     std::shared_ptr<const PdfImage> fromFile(const QString& path);
 
     // JPEG quality of the pictures in the PDF.

@@ -3,7 +3,6 @@
 #include "platform/report/font_metrics.h"
 #include "platform/report/hpdf_document.h"
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 
 #include <QDir>
@@ -212,5 +211,5 @@ void PdfRenderer::write(const report::PagedReport& report, const QString& path) 
         }
         doc.check("Cannot draw a page of the PDF");
     }
-    save(doc, text::localPath(path));
+    save(doc, path);
 }

@@ -4,7 +4,6 @@
 #include "platform/report/layout_reader.h"
 #include "platform/report/report_engine.h"
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +19,7 @@ void ReportProject::open() {
     if (layout_) {
         return;
     }
-    const QFileInfo file(text::localPath(projectFile_));
+    const QFileInfo file(projectFile_);
     const QString fullPath = QDir::toNativeSeparators(QDir::cleanPath(file.absoluteFilePath()));
     if (projectFile_.isEmpty() || !file.isFile()) {
         throw Error(u"The following reporting project does not exist:\r\"%1\""_s.arg(fullPath));

@@ -1,6 +1,7 @@
 #include "platform/system/drive_type.h"
 
-#include <QDir>
+#include "platform/system/windows_path.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -97,11 +98,7 @@ QString deviceOf(const Mount& mount, const QString& sysClassBlock) {
 
 Sources Sources::fromEnvironment() {
     Sources sources;
-    QString prefix = qEnvironmentVariable("WINEPREFIX");
-    if (prefix.isEmpty()) {
-        prefix = QDir::homePath() + u"/.wine"_s;
-    }
-    sources.dosDevices = prefix + u"/dosdevices"_s;
+    sources.dosDevices = dosDevicesFolder();
     return sources;
 }
 
@@ -137,8 +134,7 @@ Kind query(const QString& root, const Sources& sources) {
     if (!driveRoot.match(root).hasMatch()) {
         return Kind::NoRootDir;
     }
-    const QString mapping = sources.dosDevices + u'/' + root.at(0).toLower() + u':';
-    const QFileInfo target(mapping);
+    const QFileInfo target(driveMapping(root.at(0), sources.dosDevices));
     if (!target.exists() || !target.isDir()) {
         return Kind::NoRootDir;
     }

@@ -21,7 +21,7 @@ enum class Kind : int {
 
 // Where the mapping and the mount tables are read; tests point these at fixtures.
 struct Sources {
-    QString dosDevices; // "$WINEPREFIX/dosdevices", default ~/.wine
+    QString dosDevices; // dosDevicesFolder() of windows_path.h
     QString mountInfo = QStringLiteral("/proc/self/mountinfo");
     QString sysDevBlock = QStringLiteral("/sys/dev/block");
     QString sysClassBlock = QStringLiteral("/sys/class/block"); // block devices by name

@@ -5,25 +5,47 @@
 #include "platform/system/error.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace text_file {
 
+namespace {
+
+QByteArray encodedLine(const QString& line) {
+    return windows1252::encode(line) + "\r\n";
+}
+
+[[noreturn]] void failWriting(const QString& path, const QString& reason) {
+    throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, reason));
+}
+
+} // namespace
+
 void writeLines(const QString& path, const QStringList& lines, Mode mode) {
+    if (mode == Mode::Rewrite) {
+        QByteArray bytes;
+        for (const QString& line : lines) {
+            bytes += encodedLine(line);
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            failWriting(path, file.errorString());
+        }
+        return;
+    }
+    // Unbuffered: each write below is one write call of the system.
     QFile file(path);
-    const QIODevice::OpenMode openMode =
-        QIODevice::WriteOnly | (mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(openMode)) {
-        throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        failWriting(path, file.errorString());
     }
-    QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += windows1252::encode(line);
-        bytes += "\r\n";
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, file.errorString()));
+        const QByteArray bytes = encodedLine(line);
+        if (file.write(bytes) != bytes.size()) {
+            failWriting(path, file.errorString());
+        }
     }
 }
 

@@ -39,10 +39,4 @@ QString fileExtension(const QString& path) {
     return dot >= nameStart ? path.mid(dot) : QString();
 }
 
-QString localPath(const QString& path) {
-    QString result = path;
-    result.replace(u'\\', u'/');
-    return result;
-}
-
 } // namespace text

@@ -18,8 +18,4 @@ bool isBlank(const QString& value);
 // text when the file name has no dot ("logo.JPG" -> ".JPG").
 QString fileExtension(const QString& path);
 
-// A path written with Windows separators (".\dados\orcam.ini") in the form the file
-// system here understands.
-QString localPath(const QString& path);
-
 } // namespace text

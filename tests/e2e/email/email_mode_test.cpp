@@ -10,13 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray emailSection(const SmtpPeer& peer) {
+QByteArray emailSection(const SmtpPeer& peer, const QByteArray& body = "Prezada Ana,|segue o or\xe7"
+                                                                       "amento.") {
     return "[EMAIL]\r\nemailFrom=loja@vendas.test\r\nemailSenha=s3nh4\r\nemailPorta=" +
            QByteArray::number(peer.port()) +
            "\r\nemailSmtp=127.0.0.1\r\nemailTo=ana@cliente.test\r\n"
            "emailTitulo=Or\xe7"
-           "amento 12\r\nemailMsg=Prezada Ana,|segue o or\xe7"
-           "amento.\r\n";
+           "amento 12\r\nemailMsg=" +
+           body + "\r\n";
 }
 
 } // namespace
@@ -76,6 +77,37 @@ TEST(EmailMode, AttachmentsFromTheNumberedSections) {
     EXPECT_EQ(parsed.parts[2].content, QByteArray("1;2\r\n"));
 }
 
+// The calling program's Windows paths: a drive letter mapped through the run's WINEPREFIX
+// and names in another letter case still find the body file and the attachments, which
+// carry their names as the calling program wrote them.
+TEST(EmailMode, WindowsPathsFindTheirFilesRegardlessOfLetterCase) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    const TempFolder drive;
+    drive.write(u"Sistema/DAV/ORC1.PDF"_s, "%PDF-1.4 C");
+    drive.write(u"Sistema/Corpo.txt"_s, "Texto do arquivo\r\n");
+    run.mapDrive(u"C"_s, drive.path());
+    run.writeWorkFile(u"Dav/Itens.CSV"_s, "1;2\r\n");
+    run.writeWorkFile(u"dados/email.ini"_s, "[NOME_ARQ]\r\nnome_arq=c:\\SISTEMA\\dav\\orc1.pdf\r\n"
+                                            "[ARQ1]\r\nnome_arq=.\\DAV\\itens.csv\r\n"
+                                            "[ARQ2]\r\nnome_arq=D:\\Sistema\\DAV\\ORC1.PDF\r\n" +
+                                                emailSection(peer, "C:\\Sistema\\CORPO.TXT"));
+
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    const QList<SmtpPeerMessage> received = peer.messages();
+    ASSERT_EQ(received.size(), 1);
+    const ParsedMessage parsed = SmtpPeer::parse(received[0].data);
+    // Drive D: is not mapped: its item is left out, as a missing file is.
+    ASSERT_EQ(parsed.parts.size(), 3);
+    EXPECT_EQ(parsed.parts[0].content, QByteArray("Texto do arquivo\r\n"));
+    EXPECT_EQ(parsed.parts[1].fileName, u"orc1.pdf"_s);
+    EXPECT_EQ(parsed.parts[1].content, QByteArray("%PDF-1.4 C"));
+    EXPECT_EQ(parsed.parts[2].fileName, u"itens.csv"_s);
+    EXPECT_EQ(parsed.parts[2].content, QByteArray("1;2\r\n"));
+}
+
 // Every way the job can fail still ends the program with its status line.
 TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
     struct Case {
@@ -104,4 +136,54 @@ TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
         EXPECT_EQ(run.retBytes(), c.ret);
         EXPECT_FALSE(QFile::exists(run.workFile(u"dados/email.ini"_s)));
     }
+}
+
+// A server that answers the end of the message only after it has checked it (here a
+// little longer than the 5 s every other reply may take): the send waits for that reply
+// and reports success, so the caller does not send the message again.
+TEST(EmailMode, ALateReplyToTheEndOfTheMessageIsAwaited) {
+    SmtpPeer peer({.dataReplyDelayMs = 5300});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+// A connection lost while the message goes out, or after it went out and before the
+// server answered: both report the last reply the server gave in that step, its 354.
+TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
+    const QByteArray expected = "ERRO: SMTP ERROR: MailData:??"
+                                "?-Other undefined Status\r\n"
+                                "354 End data with <CR><LF>.<CR><LF>\r\n\r\n";
+    for (const auto drop : {SmtpPeerOptions::DropData::During, SmtpPeerOptions::DropData::After}) {
+        SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
+        SmtpPeer peer({.dropData = drop});
+        ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+        E2eRun run;
+        // Large enough that the server closes long before the message has gone out.
+        run.writeWorkFile(u"dav/grande.pdf"_s, QByteArray(8 * 1024 * 1024, 'x'));
+        run.writeWorkFile(u"dados/email.ini"_s,
+                          "[NOME_ARQ]\r\nnome_arq=.\\dav\\grande.pdf\r\n" + emailSection(peer));
+        ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+        EXPECT_EQ(run.retBytes(), expected);
+        EXPECT_TRUE(peer.messages().isEmpty());
+    }
+}
+
+// A server that answers in Latin-1: its refusal reaches "RET.TXT" readable, in the
+// status file's Windows-1252.
+TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
+    SmtpPeer peer({.refuseData = true,
+                   .refusalText = u"554 5.6.0 Mensagem não aceita: anexo proibido"_s,
+                   .refusalCharset = u"latin-1"_s});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(),
+              QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
+                         "undefined media error\r\n"
+                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido\r\n\r\n"));
 }

@@ -9,7 +9,7 @@ namespace {
 
 const QString input = u"dados/endereco.ini"_s;
 const QString output = u"dados/endereco.pdf"_s;
-const QString opened = u"open\t./dados/endereco.pdf"_s;
+const QString opened = u"open\tdados/endereco.pdf"_s;
 
 } // namespace
 

@@ -32,7 +32,7 @@ TEST(CorrectionLetter, RendersTheSampleLetterKeepsABackupAndConsumesTheInput) {
     const QByteArray original = run.workFileBytes(input);
     ASSERT_TRUE(run.runMode(u"CCE"_s));
 
-    EXPECT_EQ(run.journalLines(), QStringList{u"open\t./nfe/pdf/"_s + sampleKey + u"-CC-e.pdf"_s});
+    EXPECT_EQ(run.journalLines(), QStringList{u"open\tnfe/pdf/"_s + sampleKey + u"-CC-e.pdf"_s});
     const PdfFacts pdf = readPdf(run.workFile(pdfOf(sampleKey)));
     ASSERT_TRUE(pdf.readable);
     EXPECT_EQ(pdf.pages, 1);
@@ -126,7 +126,7 @@ TEST(CorrectionLetter, AnEmptyKeyGivesAFileNamedOnlyBySuffix) {
     DocumentRun run;
     run.writeIni(input, letter(QString()));
     ASSERT_TRUE(run.runMode(u"CCE"_s));
-    EXPECT_EQ(run.journalLines(), QStringList{u"open\t./nfe/pdf/-CC-e.pdf"_s});
+    EXPECT_EQ(run.journalLines(), QStringList{u"open\tnfe/pdf/-CC-e.pdf"_s});
     EXPECT_TRUE(readPdf(run.workFile(u"nfe/pdf/-CC-e.pdf"_s)).readable);
 }
 

@@ -1,5 +1,7 @@
 #include "document_run.h"
 
+#include "platform/text/windows1252.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 
 const QString input = u"dados/promissoria.ini"_s;
 const QString output = u"dados/promissoria.pdf"_s;
-const QString opened = u"open\t./dados/promissoria.pdf"_s;
+const QString opened = u"open\tdados/promissoria.pdf"_s;
 
 QString note(int number, const QString& extra = {}) {
     return u"[DOC%1]\nnumero=NP-%1\nvencimento=10/0%1/2025\nvalor=150,00\nrecebedor=Loja Azul\n"
@@ -53,15 +55,47 @@ TEST(PromissoryNotes, WithoutAnInputFileOneBlankNoteIsPrinted) {
     EXPECT_EQ(pdf.images, 0);
 }
 
+// The notes end at the first number whose section is not there: a gap, or a section whose
+// only line has no '=' (no key, so no section).
 TEST(PromissoryNotes, SectionsAreReadUpToTheFirstMissingNumber) {
+    struct Case {
+        QString file;
+        QStringList printed;
+        QStringList notPrinted;
+    };
+    const Case cases[] = {
+        {note(1) + note(2) + note(4), {u"NP-1"_s, u"NP-2"_s}, {u"NP-4"_s}},
+        {note(1) + u"[DOC2]\nnumero NP-2\n"_s + note(3), {u"NP-1"_s}, {u"NP-2"_s, u"NP-3"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        DocumentRun run;
+        run.writeIni(input, c.file);
+        ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+        const PdfFacts pdf = readPdf(run.workFile(output));
+        for (const QString& number : c.printed) {
+            EXPECT_TRUE(pdf.text.contains(number)) << number.toStdString();
+        }
+        for (const QString& number : c.notPrinted) {
+            EXPECT_FALSE(pdf.text.contains(number)) << number.toStdString();
+        }
+        EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), c.printed.size());
+    }
+}
+
+// Lines ended by a carriage return alone are lines all the same.
+TEST(PromissoryNotes, AFileWithCarriageReturnLineEndsRendersItsNotes) {
     DocumentRun run;
-    run.writeIni(input, note(1) + note(2) + note(4));
+    QString text = note(1) + note(2);
+    text.replace(u'\n', u'\r');
+    run.writeWorkFile(input, windows1252::encode(text));
     ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
     const PdfFacts pdf = readPdf(run.workFile(output));
     EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
     EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
-    EXPECT_FALSE(pdf.text.contains(u"NP-4"_s));
     EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+    EXPECT_FALSE(run.workFileExists(input));
 }
 
 TEST(PromissoryNotes, AnEmptyFirstSectionPrintsNoNote) {

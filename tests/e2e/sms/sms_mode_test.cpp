@@ -86,6 +86,22 @@ TEST_F(SmsMode, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
     EXPECT_EQ(modem_->commands(), QStringList());
 }
 
+// An sms.ini the tool may not read is not an empty one: its reason is the status line, and
+// the file stays.
+TEST_F(SmsMode, AnUnreadableSettingsFileEndsTheRunWithTheReason) {
+    startModem();
+    writeIni(section(1, "11987654321", "Oi"));
+    const QString path = run_.workFile(u"dados/sms.ini"_s);
+    ASSERT_TRUE(QFile::setPermissions(path, {}));
+    run_.runUnprivileged();
+    runSms();
+    EXPECT_EQ(memo(), QStringList{reading});
+    EXPECT_EQ(retSms(),
+              QByteArray("ERRO: Cannot open file \"dados/sms.ini\". Permission denied\r\n"));
+    EXPECT_EQ(modem_->commands(), QStringList());
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST_F(SmsMode, IncompleteParametersEndTheRunBeforeTheModem) {
     startModem();
     const QByteArray message = section(1, "11987654321", "Oi");

@@ -49,17 +49,17 @@ TEST(DataModule, DatasetsHaveTheirFieldsInOrderWithTheirWidths) {
 TEST(DataModule, ProjectsLoadTheirLayoutsThroughTheirEnginesAndSeeEveryLink) {
     const Tdtm_relato dm;
     const std::tuple<const ReportProject*, QString, const ReportEngine*> expected[] = {
-        {dm.rvp_cod_barra.get(), u".\\dados\\cod_barr.rav"_s, &dm.rvsys_cod_barra},
-        {dm.rvp_cod_red.get(), u".\\dados\\cod_red.rav"_s, &dm.rvsys_cod_red},
-        {dm.rvp_cce.get(), u".\\dados\\cce.rav"_s, &dm.rvsys_cce},
-        {dm.rvp_promissoria.get(), u".\\dados\\promissoria.rav"_s, &dm.rvsys_promissoria},
-        {dm.rvp_orcamento.get(), u".\\dados\\orcamento.rav"_s, &dm.rvsys_orcamento},
-        {dm.rvp_carne.get(), u".\\dados\\carne.rav"_s, &dm.rvsys_carne},
-        {dm.rvp_promocao_p.get(), u".\\dados\\promocao_p.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_promocao_m.get(), u".\\dados\\promocao_m.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_promocao_g.get(), u".\\dados\\promocao_g.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_endereco.get(), u".\\dados\\endereco.rav"_s, &dm.rvsys_endereco},
-        {dm.rvp_sumario.get(), u".\\dados\\sumari.rav"_s, &dm.rvsys_sumario},
+        {dm.rvp_cod_barra.get(), u"dados/cod_barr.rav"_s, &dm.rvsys_cod_barra},
+        {dm.rvp_cod_red.get(), u"dados/cod_red.rav"_s, &dm.rvsys_cod_red},
+        {dm.rvp_cce.get(), u"dados/cce.rav"_s, &dm.rvsys_cce},
+        {dm.rvp_promissoria.get(), u"dados/promissoria.rav"_s, &dm.rvsys_promissoria},
+        {dm.rvp_orcamento.get(), u"dados/orcamento.rav"_s, &dm.rvsys_orcamento},
+        {dm.rvp_carne.get(), u"dados/carne.rav"_s, &dm.rvsys_carne},
+        {dm.rvp_promocao_p.get(), u"dados/promocao_p.rav"_s, &dm.rvsys_promocao},
+        {dm.rvp_promocao_m.get(), u"dados/promocao_m.rav"_s, &dm.rvsys_promocao},
+        {dm.rvp_promocao_g.get(), u"dados/promocao_g.rav"_s, &dm.rvsys_promocao},
+        {dm.rvp_endereco.get(), u"dados/endereco.rav"_s, &dm.rvsys_endereco},
+        {dm.rvp_sumario.get(), u"dados/sumari.rav"_s, &dm.rvsys_sumario},
     };
     const std::pair<QString, const Dataset*> links[] = {
         {u"rvps_cod_barra"_s, &dm.cds_cod_barra}, {u"rvps_cod_red"_s, &dm.cds_cod_red},

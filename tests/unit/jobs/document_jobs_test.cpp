@@ -83,11 +83,11 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
         QString output;
     } cases[] = {
         {"promissory notes", gerarPromissorias, u"dados/promissoria.ini"_s,
-         u"[DOC1]\r\nnumero=1\r\n"_s, u"./dados/promissoria.pdf"_s},
+         u"[DOC1]\r\nnumero=1\r\n"_s, u"dados/promissoria.pdf"_s},
         {"address labels", gerarEnderecos, u"dados/endereco.ini"_s, u"[DOC1]\r\nnome=Ana\r\n"_s,
-         u"./dados/endereco.pdf"_s},
+         u"dados/endereco.pdf"_s},
         {"correction letter", gerarCartaCorrecao, u"nfe/cce.ini"_s, u"[NFE]\r\nchave_nfe=123\r\n"_s,
-         u"./nfe/pdf/123-CC-e.pdf"_s},
+         u"nfe/pdf/123-CC-e.pdf"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

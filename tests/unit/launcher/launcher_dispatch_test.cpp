@@ -42,8 +42,8 @@ public:
         w.gerarPromocao = step(u"gerarPromocao"_s);
         w.gerarCarne = step(u"gerarCarne"_s);
         w.gerarEnderecos = step(u"gerarEnderecos"_s);
-        w.converterRelatorio = step(u"converterRelatorio"_s);
-        w.encerrar = step(u"encerrar"_s);
+        w.convertReport = step(u"convertReport"_s);
+        w.endApplication = step(u"endApplication"_s);
         return w;
     }
 
@@ -91,7 +91,7 @@ TEST_F(Dispatch, EachModeRunsItsStepsInOrder) {
         {u"cod_red"_s, {u"label:Impressão de etiquetas."_s, u"imprimirEtiquetasPreco"_s}},
         {u"CCE"_s, {u"label:Impressão de Carta de Correção."_s, u"gerarCartaCorrecao"_s}},
         {u"PROMISSORIA"_s, {u"label:Impressão de promissórias."_s, u"gerarPromissorias"_s}},
-        {u"SUMARIO"_s, {u"converterRelatorio"_s, u"encerrar"_s}},
+        {u"SUMARIO"_s, {u"convertReport"_s, u"endApplication"_s}},
         {u"ORCAMENTO"_s, {u"label:Geração de orçamentos."_s, u"gerarOrcamento"_s}},
         {u" email "_s, {u"sending-layout"_s, u"enviarEmail"_s}},
         {u"PROMOCAO"_s, {u"label:Impressão de etiquetas de promoção."_s, u"gerarPromocao"_s}},
@@ -125,7 +125,7 @@ TEST_F(Dispatch, DiscoWritesTheDriveTypeOfArgumentTwoThenEnds) {
     TempFolder prefix;
     QDir().mkpath(prefix.file(u"dosdevices"_s));
     qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"encerrar"_s});
+    EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"endApplication"_s});
     qunsetenv("WINEPREFIX");
     EXPECT_EQ(retTxt(), QByteArray("DRIVE NAO EXISTE\r\n"));
 }
@@ -135,17 +135,17 @@ TEST_F(Dispatch, AFailedStatusWriteLeavesTheDispatchWithoutEnding) {
     Recorder recorder;
     LauncherDispatch disco({u"DISCO"_s, u"k"_s}, recorder, recorder.work());
     EXPECT_THROW(disco.run(), Error);
-    EXPECT_FALSE(recorder.log.contains(u"encerrar"_s));
+    EXPECT_FALSE(recorder.log.contains(u"endApplication"_s));
     LauncherDispatch unknown({u"X"_s}, recorder, recorder.work());
     EXPECT_THROW(unknown.run(), Error);
 }
 
 TEST_F(Dispatch, AnEscapingFailureStopsTheLaterSteps) {
     Recorder recorder;
-    recorder.failing = u"converterRelatorio"_s;
+    recorder.failing = u"convertReport"_s;
     LauncherDispatch dispatch({u"SUMARIO"_s, u"r.txt"_s, u"P"_s}, recorder, recorder.work());
     EXPECT_THROW(dispatch.run(), Error);
-    EXPECT_EQ(recorder.log, QStringList{u"converterRelatorio"_s});
+    EXPECT_EQ(recorder.log, QStringList{u"convertReport"_s});
 }
 
 TEST_F(Dispatch, TheErrorFileIsDeletedFromTheWorkingFolder) {

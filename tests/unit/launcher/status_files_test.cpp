@@ -3,11 +3,15 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -23,21 +27,10 @@ QByteArray bytesOf(const QString& path) {
 // The status files go to the executable's folder, never to the current directory.
 class StatusFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(exe_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(current_.path());
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
-    QString exeFile(const QString& name) const { return exe_.file(name); }
-    bool currentIsEmpty() const { return QDir(current_.path()).isEmpty(); }
+    QString exeFile(const QString& name) const { return folders_.bin.file(name); }
+    bool currentIsEmpty() const { return QDir(folders_.work.path()).isEmpty(); }
 
-    TempFolder exe_;
-    TempFolder current_;
-    QString previous_;
+    RunFolders folders_;
 };
 
 TEST_F(StatusFiles, RetTxtHoldsOnlyTheLastStatusInWindows1252) {
@@ -54,6 +47,14 @@ TEST_F(StatusFiles, SmsLinesAreAddedAfterTheLast) {
     gravarRetornoSms(u"MSG2=Erro: sem sinal"_s);
     EXPECT_EQ(bytesOf(exeFile(u"RETSMS.TXT"_s)), QByteArray("MSG1=OK\r\nMSG2=Erro: sem sinal\r\n"));
     EXPECT_TRUE(currentIsEmpty());
+}
+
+TEST_F(StatusFiles, AppendedLinesGoToTheGivenPathAsIs) {
+    appendLineToFile(u"logFtp.txt"_s, u"Conectando"_s);
+    appendLineToFile(u"logFtp.txt"_s, u"Conexão encerrada"_s);
+    EXPECT_EQ(bytesOf(folders_.work.file(u"logFtp.txt"_s)),
+              QByteArray("Conectando\r\nConex\xE3o encerrada\r\n"));
+    EXPECT_THROW(appendLineToFile(u"falta/logFtp.txt"_s, u"x"_s), Error);
 }
 
 TEST_F(StatusFiles, DigestFileNameComesFromTheGivenName) {
@@ -79,7 +80,7 @@ TEST_F(StatusFiles, DigestFileNameComesFromTheGivenName) {
 }
 
 TEST_F(StatusFiles, WriteFailuresRaiseWithTheSystemText) {
-    folders::setExecutableForTesting(exe_.file(u"missing-folder"_s));
+    folders::setExecutableForTesting(folders_.bin.file(u"missing-folder"_s));
     try {
         gravarRetorno(u"x"_s);
         FAIL() << "no error";
@@ -88,4 +89,44 @@ TEST_F(StatusFiles, WriteFailuresRaiseWithTheSystemText) {
     }
     EXPECT_THROW(gravarRetornoSms(u"x"_s), Error);
     EXPECT_THROW(gravarArquivoMd5(u"x"_s, QString()), Error);
+}
+
+// A caller polls "RET.TXT" while the tool rewrites it: each read finds the old line or the
+// new one, whole, never an empty file or a line cut short (a long line spans several pages
+// of the file system).
+TEST_F(StatusFiles, APollingReaderSeesOnlyWholeStatusLines) {
+    const QString shortText = u"AGUARDE ENVIANDO EMAIL..."_s;
+    const QString longText = u"ERRO: "_s + QString(9000, u'x');
+    const QByteArray shortLine = shortText.toLatin1() + "\r\n";
+    const QByteArray longLine = longText.toLatin1() + "\r\n";
+    gravarRetorno(shortText);
+
+    std::atomic<bool> done = false;
+    QString writeError;
+    std::thread writer([&] {
+        try {
+            for (int i = 0; i < 200; ++i) {
+                gravarRetorno(i % 2 == 0 ? longText : shortText);
+            }
+        } catch (const Error& e) {
+            writeError = e.text();
+        }
+        done = true;
+    });
+    int reads = 0;
+    std::vector<std::string> seen;
+    while (!done) {
+        const QByteArray bytes = bytesOf(exeFile(u"RET.TXT"_s));
+        ++reads;
+        if (bytes != shortLine && bytes != longLine && seen.size() < 5) {
+            seen.push_back(bytes.left(30).toStdString() + "... (" + std::to_string(bytes.size()) +
+                           " bytes)");
+        }
+    }
+    writer.join();
+    EXPECT_EQ(writeError, QString());
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(seen, std::vector<std::string>()) << "in " << reads << " reads";
+    // Nothing is left beside it: the temporary file was renamed over the status file.
+    EXPECT_EQ(QDir(folders_.bin.path()).entryList(QDir::Files), QStringList{u"RET.TXT"_s});
 }

@@ -110,7 +110,7 @@ protected:
 TEST_F(ReportProjectTest, AMissingProjectFileNamesItsFullPath) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder_.path()));
-    project_.setProjectFile(u".\\dados\\cce.rav"_s);
+    project_.setProjectFile(u"dados/cce.rav"_s);
     try {
         project_.open();
         ADD_FAILURE() << "no error";

@@ -25,7 +25,7 @@ class SmsForm : public ::testing::Test {
 protected:
     void startModem(ModemPeerOptions options) {
         ASSERT_TRUE(peer_.emplace(std::move(options)).start());
-        folders_.work().write(
+        folders_.work.write(
             u"dados/sms.ini"_s,
             windows1252::encode(u"[PARAMETROS]\r\nporta="_s + peer_->portPath() +
                                 u"\r\nmodelo=1\r\nvelocidade=9600\r\n"
@@ -84,7 +84,7 @@ TEST_F(SmsForm, ClosingDuringARunStopsTheWorkerFirst) {
     // next message was never started.
     EXPECT_EQ(log(*window).split(u'\n').last(), u"Mensagem 1"_s);
     window.reset();
-    EXPECT_FALSE(QFile::exists(folders_.bin().file(u"RETSMS.TXT"_s)));
+    EXPECT_FALSE(QFile::exists(folders_.bin.file(u"RETSMS.TXT"_s)));
     EXPECT_EQ(peer_->commands().count(u"AT+CMGS=\"11912345678\""_s), 0);
 }
 

@@ -47,7 +47,7 @@ protected:
                  u"\r\nmodelo=3\r\nvelocidade=115200\r\n"_s + messages);
     }
     void writeIni(const QString& text) {
-        folders_.work().write(u"dados/sms.ini"_s, windows1252::encode(text));
+        folders_.work.write(u"dados/sms.ini"_s, windows1252::encode(text));
     }
     // Starts the run with answers awaited `timeoutMs`.
     void start(int timeoutMs = 300) {
@@ -63,7 +63,7 @@ protected:
         return QTest::qWaitFor([this] { return ends > 0; }, 20000);
     }
     QString retSms() const {
-        QFile file(folders_.bin().file(u"RETSMS.TXT"_s));
+        QFile file(folders_.bin.file(u"RETSMS.TXT"_s));
         return file.open(QIODevice::ReadOnly) ? windows1252::decode(file.readAll()) : QString();
     }
 
@@ -156,7 +156,7 @@ TEST_F(SmsProcessTest, AStopWhileTheModemIsAwaitedEndsTheWorkerWithoutAFurtherLi
 
 TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsLeavesTheProgramRunning) {
     // The executable's folder is gone: "RETSMS.TXT" cannot be written.
-    folders::setExecutableForTesting(folders_.bin().file(u"gone"_s));
+    folders::setExecutableForTesting(folders_.bin.file(u"gone"_s));
     start();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !process_->running(); }, 20000));
     QCoreApplication::processEvents();
@@ -165,7 +165,7 @@ TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsLeavesTheProgramRunning) {
 }
 
 TEST_F(SmsProcessTest, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
-    folders_.bin().write(u"RETSMS.TXT"_s, "MSG1=OK\r\n");
+    folders_.bin.write(u"RETSMS.TXT"_s, "MSG1=OK\r\n");
     startModem({}, u"[SMS1]\r\ntelefone=111\r\nmensagem=Oi\r\n"_s);
     start();
     EXPECT_EQ(ends, 1);
@@ -177,7 +177,7 @@ TEST_F(SmsProcessTest, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
 }
 
 TEST_F(SmsProcessTest, UnattendedEveryLogLineIsAlsoAJournalLine) {
-    const QString journal = folders_.bin().file(u"journal.txt"_s);
+    const QString journal = folders_.bin.file(u"journal.txt"_s);
     qputenv("VUZUVEVA_JOURNAL", journal.toLocal8Bit());
     writeIni(u"[PARAMETROS]\r\nporta=COM1\r\n"_s);
     start();
