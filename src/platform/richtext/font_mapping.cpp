@@ -2,8 +2,6 @@
 
 #include <QFontDatabase>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 
 using namespace Qt::StringLiterals;
 
@@ -70,19 +68,17 @@ QString FontMapping::familyFor(const QString& requestedFamily, QFont::StyleHint 
     if (key.isEmpty()) {
         return byHint(hint);
     }
-    // Asking the font database is slow the first time; reports name few families.
-    static QMutex mutex;
-    static QHash<QString, bool> installed;
-    bool isInstalled = false;
-    {
-        QMutexLocker lock(&mutex);
-        auto it = installed.constFind(key);
-        if (it == installed.constEnd()) {
-            it = installed.insert(key, QFontDatabase::hasFamily(requestedFamily.trimmed()));
+    // The installed families, read once: asking the font database name by name is slow, and
+    // a font table may name thousands of faces.
+    static const QHash<QString, QString> installed = [] {
+        QHash<QString, QString> families;
+        for (const QString& family : QFontDatabase::families()) {
+            families.insert(family.toLower(), family);
         }
-        isInstalled = it.value();
-    }
-    return isInstalled ? requestedFamily.trimmed() : byHint(hint);
+        return families;
+    }();
+    const auto it = installed.constFind(key);
+    return it != installed.constEnd() ? it.value() : byHint(hint);
 }
 
 QFont FontMapping::mapped(QFont font) {

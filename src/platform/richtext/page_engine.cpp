@@ -1,6 +1,12 @@
 #include "platform/richtext/page_engine.h"
 
+#include "platform/richtext/layout_device.h"
+#include "platform/richtext/plain_text_document.h"
+#include "platform/richtext/plain_text_layout.h"
+#include "platform/richtext/plain_text_pdf_writer.h"
+#include "platform/richtext/rich_text_pdf_writer.h"
 #include "platform/system/error.h"
+#include "platform/text/windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -17,43 +23,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Layout resolution in dots per inch. Fonts are measured with their design metrics at this
-// resolution, so rounding to whole dots costs at most a thousandth of a line.
-constexpr double layoutDpi = 1200.0;
 // Documents hold lengths in pixels at 96 dpi (RtfReader, ReportTextLoader).
 constexpr double documentDpi = 96.0;
 constexpr double lengthScale = layoutDpi / documentDpi;
 constexpr double millimetresPerInch = 25.4;
+constexpr double pointsPerMillimetre = 72.0 / millimetresPerInch;
 
 double dots(double millimetres) {
     return millimetres / millimetresPerInch * layoutDpi;
 }
 
-// A paint device that does nothing but give the layout its resolution.
-QImage makeLayoutDevice() {
-    QImage device(1, 1, QImage::Format_Mono);
-    const int dotsPerMetre = static_cast<int>(std::lround(layoutDpi / 0.0254));
-    device.setDotsPerMeterX(dotsPerMetre);
-    device.setDotsPerMeterY(dotsPerMetre);
-    return device;
+// The size of the area that text fills on a page, in millimetres; at least a millimetre
+// each way, whatever the margins say.
+QSizeF bodySize(const PageSetup& setup) {
+    const QSizeF paper = setup.pageSize.size(QPageSize::Millimeter);
+    const QMarginsF& m = setup.marginsMm;
+    return {std::max(1.0, paper.width() - m.left() - m.right()),
+            std::max(1.0, paper.height() - m.top() - m.bottom())};
 }
 
-QImage& layoutDevice() {
-    static QImage device = makeLayoutDevice();
-    return device;
-}
-
-// Scales the lengths of the blocks' formats from document pixels to layout dots. (Tab stops
-// need no scaling: the layout scales them by the device's resolution itself.)
+// Scales the horizontal lengths of the blocks' formats (margins, first-line indent) from
+// document pixels to layout dots. Vertical lengths (spacing, line heights) and tab stops need
+// no scaling: the layout scales them by the device's resolution itself.
 void scaleBlockLengths(QTextDocument& document) {
     QTextBlockFormat previous;
     QTextBlockFormat previousScaled;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        const bool lineHeightInPixels = format.lineHeightType() == QTextBlockFormat::FixedHeight ||
-                                        format.lineHeightType() == QTextBlockFormat::MinimumHeight;
-        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0 &&
-            format.topMargin() == 0 && format.bottomMargin() == 0 && !lineHeightInPixels) {
+        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0) {
             continue;
         }
         if (format != previous) {
@@ -61,11 +58,6 @@ void scaleBlockLengths(QTextDocument& document) {
             format.setLeftMargin(format.leftMargin() * lengthScale);
             format.setRightMargin(format.rightMargin() * lengthScale);
             format.setTextIndent(format.textIndent() * lengthScale);
-            format.setTopMargin(format.topMargin() * lengthScale);
-            format.setBottomMargin(format.bottomMargin() * lengthScale);
-            if (lineHeightInPixels) {
-                format.setLineHeight(format.lineHeight() * lengthScale, format.lineHeightType());
-            }
             previousScaled = format;
         }
         QTextCursor(block).setBlockFormat(previousScaled);
@@ -74,9 +66,11 @@ void scaleBlockLengths(QTextDocument& document) {
 
 } // namespace
 
-PageEngine::PageEngine(const QTextDocument& document, const PageSetup& setup)
-    : setup_(setup), document_(document.clone()) {
-    layOut();
+PageEngine::PageEngine(const QTextDocument& document, const PageSetup& setup) : setup_(setup) {
+    if (!layOutPlain(document)) {
+        document_.reset(document.clone());
+        layOutRich();
+    }
 }
 
 PageEngine::PageEngine(std::unique_ptr<QTextDocument> document, const PageSetup& setup)
@@ -84,23 +78,35 @@ PageEngine::PageEngine(std::unique_ptr<QTextDocument> document, const PageSetup&
     if (!document_) {
         document_ = std::make_unique<QTextDocument>();
     }
-    layOut();
+    if (layOutPlain(*document_)) {
+        document_.reset(); // its text is in the plain form now
+    } else {
+        layOutRich();
+    }
 }
 
 PageEngine::~PageEngine() = default;
 
-void PageEngine::layOut() {
+bool PageEngine::layOutPlain(const QTextDocument& document) {
+    std::optional<PlainTextDocument> plain = PlainTextDocument::from(document);
+    if (!plain) {
+        return false;
+    }
+    plain_ = std::make_unique<PlainTextDocument>(std::move(*plain));
+    plainLayout_ =
+        std::make_unique<PlainTextLayout>(*plain_, bodySize(setup_) * pointsPerMillimetre);
+    pageCount_ = plainLayout_->pageCount();
+    return true;
+}
+
+void PageEngine::layOutRich() {
     document_->setUndoRedoEnabled(false);
     scaleBlockLengths(*document_);
     document_->setUseDesignMetrics(true);
     document_->setDocumentMargin(0);
     document_->documentLayout()->setPaintDevice(&layoutDevice());
-    const QSizeF paper = setup_.pageSize.size(QPageSize::Millimeter);
-    const QMarginsF& m = setup_.marginsMm;
-    // A page keeps at least a millimetre for text, whatever the margins say.
-    const double width = std::max(dots(1), dots(paper.width() - m.left() - m.right()));
-    const double height = std::max(dots(1), dots(paper.height() - m.top() - m.bottom()));
-    document_->setPageSize(QSizeF(width, height));
+    const QSizeF body = bodySize(setup_);
+    document_->setPageSize(QSizeF(dots(body.width()), dots(body.height())));
     pageCount_ = std::max(1, document_->pageCount());
 }
 
@@ -133,7 +139,11 @@ int PageEngine::paint(QPainter& painter, QPagedPaintDevice& device, PageRange ra
         if (painted > 0 && !device.newPage()) {
             throw Error(u"Page %1 could not be started."_s.arg(page));
         }
-        paintPage(painter, page - 1, origin, deviceDpi);
+        if (plainLayout_) {
+            paintPlainPage(painter, page - 1, origin, deviceDpi);
+        } else {
+            paintPage(painter, page - 1, origin, deviceDpi);
+        }
         ++painted;
     }
     return painted;
@@ -154,7 +164,66 @@ void PageEngine::paintPage(QPainter& painter, int index, QPointF origin, double 
     painter.restore();
 }
 
+void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
+                                double deviceDpi) const {
+    QFont font = plain_->font();
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double scale = deviceDpi / 72.0; // points to device pixels
+    const auto [first, last] = plainLayout_->pageLines(index);
+    double top = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const double baseline = origin.y() + (top + plainLayout_->ascent()) * scale;
+        for (const auto& piece : plainLayout_->pieces(plainLayout_->lines()[i])) {
+            // Word by word: Qt draws at a whole number of device pixels per em, which would
+            // drift from the layout's widths along a line.
+            const char* text = plain_->text().constData();
+            double x = piece.x;
+            qsizetype word = -1;
+            for (qsizetype at = piece.start; at <= piece.start + piece.length; ++at) {
+                const bool end = at == piece.start + piece.length || text[at] == ' ';
+                if (end && word >= 0) {
+                    painter.drawText(QPointF(origin.x() + x * scale, baseline),
+                                     windows1252::decode(QByteArray(text + word, at - word)));
+                    for (qsizetype k = word; k < at; ++k) {
+                        x += plainLayout_->advance(static_cast<unsigned char>(text[k]));
+                    }
+                    word = -1;
+                }
+                if (at == piece.start + piece.length) {
+                    break;
+                }
+                if (text[at] == ' ') {
+                    x += plainLayout_->advance(' ');
+                } else if (word < 0) {
+                    word = at;
+                }
+            }
+        }
+        top += plainLayout_->lineHeight();
+    }
+    painter.restore();
+}
+
 void PageEngine::exportPdf(const QString& path, const QString& title) const {
+    if (plainLayout_) {
+        const QMarginsF& m = setup_.marginsMm;
+        PlainTextPdfWriter::write(
+            *plainLayout_, setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
+            QMarginsF(m.left(), m.top(), m.right(), m.bottom()) * pointsPerMillimetre, path, title);
+        return;
+    }
+    if (RichTextPdfWriter::canWrite(*document_)) {
+        RichTextPdfWriter::write(*document_, pageCount_,
+                                 setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
+                                 QPointF(setup_.marginsMm.left(), setup_.marginsMm.top()) *
+                                     pointsPerMillimetre,
+                                 path, title);
+        return;
+    }
     QPdfWriter writer(path);
     writer.setResolution(static_cast<int>(layoutDpi));
     writer.setTitle(title);

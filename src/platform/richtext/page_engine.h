@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+class PlainTextDocument;
+class PlainTextLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QTextDocument;
@@ -14,7 +16,10 @@ class QTextDocument;
 // pages onto a printer (QPrinter) or PDF writer, PDF export.
 //
 // Layout is made once, in the constructor, at a fixed resolution with the fonts' design
-// metrics, so the page count does not depend on the screen or the printer. Fonts come from
+// metrics, so the page count does not depend on the screen or the printer. A document that
+// is plain text in one regular face (what ReportTextLoader makes of a text report) takes a
+// fast path: its own line layout and a PDF in the base-14 face of the same metrics, many
+// times faster than the general layout, with the same page breaks. Fonts come from
 // the document (FontMapping has already chosen installed faces when RtfReader or
 // ReportTextLoader built it); tab stops are every half inch. A block whose format asks for a
 // page break before it starts a new page. Text reaches the page's right and bottom edges when
@@ -59,10 +64,14 @@ public:
     void exportPdf(const QString& path, const QString& title = {}) const;
 
 private:
-    void layOut();
+    bool layOutPlain(const QTextDocument& document);
+    void layOutRich();
     void paintPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
+    void paintPlainPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
 
     PageSetup setup_;
-    std::unique_ptr<QTextDocument> document_;
+    std::unique_ptr<QTextDocument> document_;  // the general path
+    std::unique_ptr<PlainTextDocument> plain_; // the plain-text path
+    std::unique_ptr<PlainTextLayout> plainLayout_;
     int pageCount_ = 1;
 };

@@ -126,6 +126,7 @@ QFont ReportTextLoader::plainTextFont(ReportCopy copy) {
     font.setStyleHint(copy == ReportCopy::Display ? QFont::Monospace : QFont::SansSerif);
     // 16 and 11 pixels at 96 dpi.
     font.setPointSizeF(copy == ReportCopy::Display ? 12.0 : 8.25);
+    font.setKerning(false); // as a rich edit lays text out
     return font;
 }
 

@@ -31,6 +31,15 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables&
     document_.setUndoRedoEnabled(false);
     document_.clear();
     cursor_ = QTextCursor(&document_);
+    // Inside one edit block the cursor does not work out its on-screen position after each
+    // insert, which would lay the growing paragraph out again and again.
+    cursor_.beginEditBlock();
+}
+
+RtfDocumentBuilder::~RtfDocumentBuilder() {
+    if (editing_) {
+        cursor_.endEditBlock();
+    }
 }
 
 void RtfDocumentBuilder::appendAscii(QByteArrayView bytes, const RtfCharState& format) {
@@ -152,6 +161,10 @@ void RtfDocumentBuilder::finish(const RtfParagraphState& paragraph, const RtfCha
     if (!paragraphPending_) {
         applyParagraph(paragraph, mark);
     }
+    if (editing_) {
+        editing_ = false;
+        cursor_.endEditBlock();
+    }
 }
 
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharState& s) {
@@ -165,6 +178,8 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharState& s) {
         format.setFontFamilies(QStringList{font->family});
     }
     format.setFontPointSize(std::max(1, s.halfPoints) / 2.0);
+    // A rich edit does not kern; without kerning, widths are the faces' plain advances.
+    format.setFontKerning(false);
     if (s.bold) {
         format.setFontWeight(QFont::Bold);
     }
@@ -195,7 +210,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& s) con
     QTextBlockFormat format;
     static constexpr Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
                                                    Qt::AlignJustify};
-    format.setAlignment(alignments[s.alignment & 3u] | Qt::AlignAbsolute);
+    format.setAlignment(alignments[s.alignment & 3u]);
     format.setLeftMargin(pixels(s.leftIndent));
     format.setRightMargin(pixels(s.rightIndent));
     format.setTextIndent(pixels(s.firstLineIndent));

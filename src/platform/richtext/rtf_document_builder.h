@@ -24,6 +24,9 @@ public:
     // Empties `document` and switches its undo stack off. `tables` must outlive the builder;
     // the parser may go on filling them.
     RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables);
+    ~RtfDocumentBuilder();
+    RtfDocumentBuilder(const RtfDocumentBuilder&) = delete;
+    RtfDocumentBuilder& operator=(const RtfDocumentBuilder&) = delete;
 
     // ASCII text (bytes below 128).
     void appendAscii(QByteArrayView bytes, const RtfCharState& format);
@@ -39,7 +42,8 @@ public:
     // A page break: the paragraph that holds text ends here and the next one starts a new
     // page (RTF's \page; `paragraph` and `mark` format the paragraph it ends).
     void breakPage(const RtfParagraphState& paragraph, const RtfCharState& mark);
-    // Writes what is still pending; the last paragraph gets `paragraph` when it has text.
+    // Writes what is still pending and ends the edit; the last paragraph gets `paragraph`
+    // when it has text. Nothing may be added afterwards.
     void finish(const RtfParagraphState& paragraph, const RtfCharState& mark);
 
     // The character format for `state` (cached).
@@ -61,6 +65,7 @@ private:
     RtfCharState runFormat_;
     QByteArray encoded_;
     int encodedCodePage_ = 0;
+    bool editing_ = true;           // inside the cursor's edit block
     bool paragraphPending_ = false; // a paragraph ended; its successor's block not made yet
     bool pageBreakPending_ = false;
     bool blockHasText_ = false;    // something was inserted into the cursor's block

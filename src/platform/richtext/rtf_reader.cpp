@@ -4,12 +4,11 @@
 #include "platform/richtext/font_mapping.h"
 #include "platform/richtext/rtf_document_builder.h"
 #include "platform/richtext/rtf_keywords.h"
+#include "platform/richtext/rtf_scanner.h"
 #include "platform/richtext/rtf_state.h"
 
 #include <QTextDocument>
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -34,67 +33,31 @@ struct FontEntryDraft {
     QString unicodeName; // characters given as \uN
 };
 
-// Bytes that end a stretch of plain text: the three RTF specials and control characters.
-constexpr std::array<bool, 256> makeSpecialBytes() {
-    std::array<bool, 256> special{};
-    for (int i = 0; i < 0x20; ++i) {
-        special[static_cast<std::size_t>(i)] = true;
-    }
-    special['\\'] = special['{'] = special['}'] = true;
-    return special;
-}
-constexpr std::array<bool, 256> specialBytes = makeSpecialBytes();
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Reads the token stream of one RTF input and drives the document builder.
 class RtfParser {
 public:
     RtfParser(QByteArrayView input, QTextDocument& document, RtfLiteralBytes literalBytes)
-        : p_(input.data()), end_(input.data() + input.size()), literalBytes_(literalBytes),
-          builder_(document, tables_) {
+        : scanner_(input), literalBytes_(literalBytes), builder_(document, tables_) {
         stack_.reserve(64);
     }
 
     RtfReadOutcome run() {
-        while (p_ < end_ && !finished_) {
-            const char c = *p_;
+        while (!scanner_.atEnd() && !finished_) {
+            const char c = scanner_.peek();
+            if (static_cast<unsigned char>(c) >= 0x20 && c != '{' && c != '}' && c != '\\') {
+                text(scanner_.readText());
+                continue;
+            }
+            scanner_.skip();
             if (c == '{') {
-                ++p_;
                 openGroup();
             } else if (c == '}') {
-                ++p_;
                 closeGroup();
             } else if (c == '\\') {
-                ++p_;
                 controlSequence();
-            } else if (c == '\r' || c == '\n' || c == '\0') {
-                ++p_;
             } else if (c == '\t') {
-                ++p_;
                 emitChar(u'\t');
-            } else {
-                plainText();
-            }
+            } // other control characters are not text
         }
         dropLoneSurrogate();
         commitFontEntry();
@@ -111,7 +74,7 @@ private:
         endFallback();
         if (static_cast<int>(stack_.size()) >= RtfReader::maximumGroupDepth) {
             ++outcome_.skippedGroups;
-            skipGroupBody();
+            scanner_.skipGroupBody();
             return;
         }
         stack_.push_back(state_);
@@ -135,88 +98,24 @@ private:
 
     // Skips the rest of the current group, its closing brace included, without reading it.
     void skipGroup() {
-        skipGroupBody();
-        closeGroup();
-    }
-
-    // Skips up to the brace that closes the group the reader is in (which stays open), or to
-    // the end of the input.
-    void skipGroupBody() {
-        int depth = 0;
-        while (p_ < end_) {
-            const char c = *p_++;
-            if (c == '{') {
-                ++depth;
-            } else if (c == '}') {
-                if (depth == 0) {
-                    return;
-                }
-                --depth;
-            } else if (c == '\\' && p_ < end_) {
-                if (isLetter(*p_)) {
-                    const std::string_view word = readWord();
-                    const auto [hasParameter, parameter] = readParameter();
-                    if (word == "bin" && hasParameter) {
-                        skipBinary(parameter);
-                    }
-                } else {
-                    ++p_; // an escaped brace or backslash does not count
-                }
-            }
+        if (scanner_.skipGroupBody()) {
+            closeGroup();
         }
-    }
-
-    void skipBinary(int count) {
-        const auto left = static_cast<std::size_t>(end_ - p_);
-        p_ += std::min(static_cast<std::size_t>(std::max(count, 0)), left);
     }
 
     // --- Tokens ---------------------------------------------------------------------------
 
-    std::string_view readWord() {
-        const char* start = p_;
-        while (p_ < end_ && isLetter(*p_)) {
-            ++p_;
-        }
-        // Words are at most 32 letters; longer ones are no word the reader knows.
-        return {start, static_cast<std::size_t>(std::min<std::ptrdiff_t>(p_ - start, 33))};
-    }
-
-    // The optional signed number after a word, and the blank that may end it.
-    std::pair<bool, int> readParameter() {
-        bool negative = false;
-        if (p_ < end_ && *p_ == '-' && p_ + 1 < end_ && isDigit(p_[1])) {
-            negative = true;
-            ++p_;
-        }
-        bool has = false;
-        long long value = 0;
-        while (p_ < end_ && isDigit(*p_)) {
-            has = true;
-            if (value < INT_MAX) {
-                value = value * 10 + (*p_ - '0');
-            }
-            ++p_;
-        }
-        if (p_ < end_ && *p_ == ' ') {
-            ++p_;
-        }
-        value = std::min<long long>(value, INT_MAX);
-        return {has, static_cast<int>(negative ? -value : value)};
-    }
-
     void controlSequence() {
-        if (p_ >= end_) {
+        if (scanner_.atEnd()) {
             return;
         }
-        const char c = *p_;
-        if (isLetter(c)) {
-            const std::string_view word = readWord();
-            const auto [hasParameter, parameter] = readParameter();
-            controlWord(word, hasParameter, parameter);
+        if (scanner_.atWord()) {
+            const RtfScanner::Word word = scanner_.readWord();
+            controlWord(word.name, word.hasParameter, word.parameter);
             return;
         }
-        ++p_;
+        const char c = scanner_.peek();
+        scanner_.skip();
         switch (c) {
         case '\'':
             hexByte();
@@ -250,13 +149,8 @@ private:
     }
 
     void hexByte() {
-        int value = 0;
-        int digits = 0;
-        while (digits < 2 && p_ < end_ && hexValue(*p_) >= 0) {
-            value = value * 16 + hexValue(*p_++);
-            ++digits;
-        }
-        if (digits == 0) {
+        const int value = scanner_.readHexByte();
+        if (value < 0) {
             return;
         }
         if (fallbackLeft_ > 0) {
@@ -277,15 +171,6 @@ private:
         case Destination::ColorTable:
             break;
         }
-    }
-
-    // A stretch of text without specials.
-    void plainText() {
-        const char* start = p_;
-        while (p_ < end_ && !specialBytes[static_cast<unsigned char>(*p_)]) {
-            ++p_;
-        }
-        text(QByteArrayView(start, p_ - start));
     }
 
     void text(QByteArrayView bytes) {
@@ -403,7 +288,7 @@ private:
             tables_.defaultFont = fontIndex(parameter);
             return;
         case K::Binary:
-            skipBinary(hasParameter ? parameter : 0);
+            scanner_.skipBinary(hasParameter ? parameter : 0);
             return;
         case K::UnicodeSkip:
             state_.unicodeSkip = std::clamp(parameter, 0, 16);
@@ -629,8 +514,7 @@ private:
     // Lengths in twips, limited to what a page can hold (22 inches).
     static int length(int value) { return std::clamp(value, -31680, 31680); }
 
-    const char* p_;
-    const char* end_;
+    RtfScanner scanner_;
     RtfLiteralBytes literalBytes_;
     RtfTables tables_;
     RtfDocumentBuilder builder_;

@@ -34,8 +34,11 @@ struct RtfReadOutcome {
 // runs (one insert per run of equal formatting, one block per paragraph), so a
 // several-megabyte file is read in a fraction of a second.
 //
-// Font sizes go into the document in points. The document's undo stack is switched off.
-// Use on the thread that owns the document.
+// Font sizes go into the document in points, kerning off (a rich edit does not kern);
+// indents and spacing in pixels at 96 dpi, as a screen shows them (PageEngine rescales them
+// for its pages). Where a format names no font, the document's default font applies: set
+// it before reading. A final \par or \page adds no empty paragraph or page. The document's
+// undo stack is switched off. Use on the thread that owns the document.
 class RtfReader {
 public:
     static constexpr int maximumGroupDepth = 200;

@@ -6,6 +6,7 @@
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -176,6 +177,141 @@ TEST(PageEngine, PaintsOnlyTheExistingPagesOfARange) {
 
     QPdfWriter beyond(folder.file(u"beyond.pdf"_s));
     EXPECT_EQ(engine.paint(beyond, PageRange{5, 6}), 0);
+}
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/fixtures/rtf/") +
+               QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+std::vector<Word> wordsOf(const Poppler::Document& pdf, int page) {
+    std::vector<Word> words;
+    for (const auto& box : pdf.page(page)->textList()) {
+        words.push_back(Word{box->text(), box->boundingBox()});
+    }
+    return words;
+}
+
+QStringList fontsOf(const Poppler::Document& pdf) {
+    QStringList names;
+    for (const auto& font : pdf.fonts()) {
+        names.append(font.name());
+    }
+    names.sort();
+    return names;
+}
+
+// Exports the engine's pages and paints them through Qt's PDF engine; every word must land at
+// the same place in both. Answers the exported PDF.
+std::unique_ptr<Poppler::Document> exportAndCompareWithPainted(const PageEngine& engine,
+                                                               const TempFolder& folder) {
+    engine.exportPdf(folder.file(u"exported.pdf"_s), u"Amostra"_s);
+    {
+        QPdfWriter writer(folder.file(u"painted.pdf"_s));
+        writer.setPageLayout(QPageLayout(reportSetup.pageSize, QPageLayout::Portrait, {}));
+        EXPECT_EQ(engine.paint(writer), engine.pageCount());
+    }
+    auto exported = loadPdf(folder.file(u"exported.pdf"_s));
+    const auto painted = loadPdf(folder.file(u"painted.pdf"_s));
+    if (!exported || !painted) {
+        ADD_FAILURE() << "a PDF cannot be read";
+        return nullptr;
+    }
+    EXPECT_EQ(exported->numPages(), engine.pageCount());
+    EXPECT_EQ(painted->numPages(), engine.pageCount());
+    for (int page = 0; page < std::min(exported->numPages(), painted->numPages()); ++page) {
+        const auto expected = wordsOf(*painted, page);
+        const auto actual = wordsOf(*exported, page);
+        EXPECT_EQ(actual.size(), expected.size()) << "page " << page;
+        for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+            EXPECT_EQ(actual[i].text, expected[i].text);
+            EXPECT_NEAR(actual[i].box.left(), expected[i].box.left(), 1.0)
+                << actual[i].text.toStdString();
+            // The boxes' heights come from the faces' ascent and descent, which differ a little
+            // between Courier and Liberation Mono; a line is 11 points or more.
+            EXPECT_NEAR(actual[i].box.bottom(), expected[i].box.bottom(), 2.0)
+                << actual[i].text.toStdString();
+        }
+    }
+    return exported;
+}
+
+// The PDF export writes base-14 faces itself, placing each run where the layout put it.
+TEST(PageEngine, ExportedRichTextMatchesThePaintedPages) {
+    const QByteArray rtf = fixture("sample_report.rtf");
+    ASSERT_FALSE(rtf.isEmpty());
+    TempFolder folder;
+    PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
+    ASSERT_EQ(engine.pageCount(), 2);
+    const auto exported = exportAndCompareWithPainted(engine, folder);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(fontsOf(*exported),
+              (QStringList{u"Courier"_s, u"Helvetica"_s, u"Helvetica-Bold"_s,
+                           u"Helvetica-Oblique"_s, u"Times-Bold"_s, u"Times-Roman"_s}));
+    EXPECT_TRUE(pageText(*exported, 0).contains(u"Relat\u00F3rio de Vendas \u2013 Dezembro"_s));
+    EXPECT_TRUE(pageText(*exported, 0).contains(u"Texto com \u20AC e \u2013 em Unicode, fim."_s));
+    EXPECT_TRUE(pageText(*exported, 1).contains(u"Segunda p\u00E1gina"_s));
+}
+
+// Plain text has a layout of its own; printing and export place it alike.
+TEST(PageEngine, ExportedPlainTextMatchesThePaintedPages) {
+    QByteArray report = "C\xF3"
+                        "digo\tDescri\xE7\xE3o\tPre\xE7o\r\n1\tCAF\xC9\t\x80 9,90\r\n";
+    report += lineReport(2, 150, true);
+    TempFolder folder;
+    PageEngine engine(loadedReport(report, ReportCopy::Print), reportSetup);
+    ASSERT_EQ(engine.pageCount(), 2);
+    const auto exported = exportAndCompareWithPainted(engine, folder);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(fontsOf(*exported), QStringList{u"Helvetica"_s});
+}
+
+TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
+    TempFolder folder;
+    const QString path = folder.file(u"cyrillic.pdf"_s);
+    PageEngine(loadedReport("{\\rtf1 \\u1046? \\u945? \\u8364?\\par}", ReportCopy::Print),
+               reportSetup)
+        .exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    const QString text = pageText(*pdf, 0);
+    for (const QString& character : {u"\u0416"_s, u"\u03B1"_s, u"\u20AC"_s}) {
+        EXPECT_TRUE(text.contains(character)) << text.toStdString();
+    }
+    const auto fonts = pdf->fonts();
+    ASSERT_FALSE(fonts.isEmpty());
+    EXPECT_TRUE(fonts.front().isEmbedded()) << fonts.front().name().toStdString();
+}
+
+// Plain text and the same lines as RTF in the same font are laid out by different code; they
+// must break pages alike.
+TEST(PageEngine, PlainTextAndRtfInTheSameFontBreakPagesAlike) {
+    const QByteArray plain = lineReport(5, 100, true);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs24 ";
+    for (const QByteArray& line : plain.split('\n')) {
+        QByteArray content = line;
+        content.replace("\r", "");
+        if (content.startsWith('\f')) {
+            rtf += "\\page ";
+            content.remove(0, 1);
+        }
+        if (!content.isEmpty()) {
+            rtf += content + "\\par\r\n";
+        }
+    }
+    rtf += "}";
+    const int plainPages =
+        PageEngine(*loadedReport(plain, ReportCopy::Display), reportSetup).pageCount();
+    const int rtfPages =
+        PageEngine(*loadedReport(rtf, ReportCopy::Display), reportSetup).pageCount();
+    EXPECT_EQ(plainPages, 15); // each 66-line page needs 66 * 2 lines of 60
+    EXPECT_EQ(rtfPages, plainPages);
 }
 
 TEST(PageEngine, NamesAPdfItCannotWrite) {

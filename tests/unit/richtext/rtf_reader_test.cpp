@@ -33,6 +33,7 @@ const TextCase textCases[] = {
     {"line break and tab", "{\\rtf1 a\\line b\\tab c}", u"a\u2028b\tc"_s},
     {"control symbols", "{\\rtf1 a\\~b\\-c\\_d \\\\\\{\\}}", u"a\u00A0b\u00ADc\u2011d \\{}"_s},
     {"line ends in the source are not text", "{\\rtf1 ab\r\ncd\ne}", u"abcde"_s},
+    {"control characters are not text", QByteArray("{\\rtf1 a\x0b\x01\0b\\c\x0b}", 16), u"ab"_s},
     {"a backslash before a line end is a paragraph", "{\\rtf1 ab\\\ncd}", u"ab\ncd"_s},
     {"only the first blank after a word delimits it", "{\\rtf1\\b bold\\par  b}", u"bold\n b"_s},
     {"\\'hh in Windows-1252 by default", "{\\rtf1\\ansi \\'80 \\'96 \\'e7\\'C7}",
@@ -181,11 +182,11 @@ struct ParagraphCase {
 // Lengths come out in pixels at 96 dpi: 15 twips to the pixel.
 const ParagraphCase paragraphCases[] = {
     {"\\qc", "{\\rtf1\\qc word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignHCenter; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignHCenter; }},
     {"\\qr", "{\\rtf1\\qr word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignRight; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignRight; }},
     {"\\qj", "{\\rtf1\\qj word\\par}", u"word"_s,
-     [](const auto& f) { return f.alignment() & Qt::AlignJustify; }},
+     [](const auto& f) { return f.alignment() == Qt::AlignJustify; }},
     {"\\pard resets the paragraph", "{\\rtf1\\qc\\li720 a\\par\\pard word\\par}", u"word"_s,
      [](const auto& f) { return (f.alignment() & Qt::AlignLeft) && f.leftMargin() == 0; }},
     {"paragraph formatting lasts to \\pard", "{\\rtf1\\qr a\\par word\\par}", u"word"_s,
