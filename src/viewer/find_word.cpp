@@ -3,8 +3,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-std::optional<int> procurarTexto(const QTextDocument& document, int selStart, int selLength,
-                                 const QString& text) {
+std::optional<int> findInDocument(const QTextDocument& document, int selStart, int selLength,
+                                  const QString& text) {
     if (text.isEmpty()) {
         return std::nullopt;
     }

@@ -13,5 +13,5 @@ class QTextDocument;
 //
 // Answers the position of the hit, or nothing when the text does not occur (an empty text
 // never occurs).
-std::optional<int> procurarTexto(const QTextDocument& document, int selStart, int selLength,
-                                 const QString& text);
+std::optional<int> findInDocument(const QTextDocument& document, int selStart, int selLength,
+                                  const QString& text);

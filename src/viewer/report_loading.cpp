@@ -2,6 +2,7 @@
 
 #include "platform/pdfview/pdf_document.h"
 #include "platform/richtext/report_text_loader.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/globals.h"
 #include "viewer/report_names.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool fileExists(const QString& path) {
     // A folder is no report file.
-    return QFileInfo(text::localPath(path)).isFile();
+    return QFileInfo(resolveWindowsPath(path)).isFile();
 }
 
 } // namespace
@@ -36,10 +37,9 @@ void ReportLoading::formShow() {
         return;
     }
     surface_.setCaptions(report_names::caption(arquivoVisualizacao));
-    surface_.setFileDate(report_names::dataArquivo(
-        QFileInfo(text::localPath(arquivoVisualizacao)).lastModified()));
-    surface_.setApplicationTitle(
-        text::upperAscii(report_names::fileName(arquivoVisualizacao)));
+    surface_.setFileDate(report_names::fileDateText(
+        QFileInfo(resolveWindowsPath(arquivoVisualizacao)).lastModified()));
+    surface_.setApplicationTitle(text::upperAscii(report_names::fileName(arquivoVisualizacao)));
 
     if (report_names::isPdf(arquivoVisualizacao)) {
         loadPdf(true);
@@ -66,7 +66,7 @@ void ReportLoading::loadText(bool forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::pdf);
         surface_.hideRibbonGroup(ribbon_group::zoomPdf);
     }
-    const QString path = text::localPath(arquivoVisualizacao);
+    const QString path = resolveWindowsPath(arquivoVisualizacao);
     // The display copy of a window that is never shown would be read for nothing: the
     // conversion works on the print copy alone.
     if (forTheUser) {
@@ -86,8 +86,7 @@ void ReportLoading::loadPdf(bool forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::pesquisa);
     }
     surface_.hideDisplayCopy();
-    surface_.setPdfDocument(
-        std::make_shared<PdfDocument>(text::localPath(arquivoVisualizacao)));
+    surface_.setPdfDocument(std::make_shared<PdfDocument>(resolveWindowsPath(arquivoVisualizacao)));
     surface_.activatePdfViewer();
     if (forTheUser) {
         surface_.hideLinePanels();

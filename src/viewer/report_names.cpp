@@ -1,5 +1,6 @@
 #include "viewer/report_names.h"
 
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/text_routines.h"
 
@@ -11,8 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 qsizetype nameStart(const QString& path) {
-    return std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':')}) +
-           1;
+    return std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':')}) + 1;
 }
 
 // The locale's long time format without its time-zone part ("HH:mm:ss t" gives
@@ -28,7 +28,7 @@ QString timeFormat(const QLocale& locale) {
 namespace report_names {
 
 QString fileName(const QString& path) {
-    return path.mid(nameStart(path));
+    return windowsFileName(path);
 }
 
 QString folder(const QString& path) {
@@ -50,15 +50,15 @@ QString caption(const QString& path) {
            u" )"_s;
 }
 
-QString nomeBase(const QString& path) {
+QString baseName(const QString& path) {
     return extrairCampo(text::upperAscii(fileName(path)), 0, u'.');
 }
 
-QString destinoConversao(const QString& path) {
-    return folder(path) + nomeBase(path) + u".PDF"_s;
+QString conversionDestination(const QString& path) {
+    return text::upperAscii(folder(path)) + baseName(path) + u".PDF"_s;
 }
 
-QString dataArquivo(const QDateTime& lastWrite) {
+QString fileDateText(const QDateTime& lastWrite) {
     QDateTime local = lastWrite.toLocalTime();
     const QTime time = local.time();
     local.setTime(QTime(time.hour(), time.minute(), time.second() - time.second() % 2));

@@ -9,8 +9,7 @@
 namespace report_names {
 
 // The fixed text of the vendor that the viewer's window and ribbon carry.
-inline constexpr char16_t vendorBanner[] =
-    u"Tavrin Sistemas - www.tavrin.com.br - (11) 3456-7890";
+inline constexpr char16_t vendorBanner[] = u"Tavrin Sistemas - www.tavrin.com.br - (11) 3456-7890";
 
 // The file name part of `path` (everything after its last '\', '/' or ':').
 QString fileName(const QString& path);
@@ -30,16 +29,17 @@ QString caption(const QString& path);
 // The base name: the file name in upper case, cut at its first '.' with the field
 // extraction rules (an empty part before a dot does not count): vendas.2018.txt gives
 // VENDAS; a name without a dot stays whole.
-QString nomeBase(const QString& path);
+QString baseName(const QString& path);
 
-// Where the conversion writes the PDF: the folder part as written, then the base name and
-// ".PDF" (c:\rel\Vendas.jan.txt gives c:\rel\VENDAS.PDF). The folder keeps its letter case:
-// the file system here tells case apart, and upper-casing it would name another folder.
-QString destinoConversao(const QString& path);
+// Where the conversion writes the PDF, as a Windows path: the folder part and the base name,
+// upper-cased, and ".PDF" (c:\rel\Vendas.jan.txt gives C:\REL\VENDAS.PDF). Names differ in
+// letter case only for the calling program's file system: resolveWindowsPath finds the
+// folder and an existing file whatever their case here.
+QString conversionDestination(const QString& path);
 
 // A file's last-write time as the status bar shows it: rounded down to an even second, then
 // the short date, a blank and the time with seconds in the format of the default locale;
 // the time is left out when it is exactly midnight.
-QString dataArquivo(const QDateTime& lastWrite);
+QString fileDateText(const QDateTime& lastWrite);
 
 } // namespace report_names

@@ -6,12 +6,11 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
-#include "platform/text/text_rules.h"
+#include "platform/system/windows_path.h"
 #include "routines/globals.h"
 #include "routines/status_files.h"
 #include "viewer/report_names.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -39,9 +38,9 @@ PageSetup emailPages() {
 
 // The export of a laid-out report: a file that cannot be written is shown in the error box
 // (titled with the application's title) and answers false.
-bool exportarPdf(const PageEngine& engine, const QString& path) {
+bool exportShowingFailure(const PageEngine& engine, const QString& path) {
     try {
-        engine.exportPdf(path, report_names::nomeBase(arquivoVisualizacao));
+        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao));
         return true;
     } catch (const Error& error) {
         Interaction::current().showError(QGuiApplication::applicationDisplayName(), error.text());
@@ -77,19 +76,18 @@ void JournalOutputDialogs::openEmailForm(const QString& attachment) {
 ReportOutput::ReportOutput(const ViewerState& state, OutputDialogs& dialogs)
     : state_(state), dialogs_(dialogs) {}
 
-void ReportOutput::salvar() {
-    const QString base = report_names::nomeBase(arquivoVisualizacao);
+void ReportOutput::save() {
+    const QString base = report_names::baseName(arquivoVisualizacao);
     if (state_.pdf) {
         try {
             const std::optional<QString> path = dialogs_.askSaveFile(folders::documents(), base);
             if (!path) {
                 return;
             }
-            message(copiarArquivo(state_.pdfDocument->path(), *path)
-                        ? viewer_texts::salvoComSucesso
-                        : viewer_texts::erroAoSalvar);
+            message(copyFileOver(state_.pdfDocument->path(), *path) ? viewer_texts::documentSaved
+                                                                    : viewer_texts::saveFailed);
         } catch (const std::exception& error) {
-            Interaction::current().showMessage(QString::fromUtf16(viewer_texts::erroAoSalvar) +
+            Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
                                                u"\r\nErro: "_s + messageOf(error));
         }
         return;
@@ -101,33 +99,33 @@ void ReportOutput::salvar() {
         engine = std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
         path = dialogs_.askSaveFile(folders::documents(), base);
     } catch (const std::exception&) {
-        message(viewer_texts::semImpressora);
+        message(viewer_texts::noDefaultPrinter);
         return;
     }
     if (!path) {
         return;
     }
     try {
-        message(exportarPdf(*engine, *path) ? viewer_texts::salvoComSucesso
-                                            : viewer_texts::erroAoSalvar);
+        message(exportShowingFailure(*engine, *path) ? viewer_texts::documentSaved
+                                                     : viewer_texts::saveFailed);
     } catch (const std::exception& error) {
-        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::erroAoSalvar) +
+        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
                                            u"\r\nErro: "_s + messageOf(error));
     }
 }
 
-void ReportOutput::enviarEmail() {
+void ReportOutput::email() {
     try {
         if (state_.pdf) {
             dialogs_.openEmailForm(arquivoVisualizacao);
             return;
         }
         const PageEngine engine(*state_.displayCopy, emailPages());
-        if (exportarPdf(engine, folders::temp() + u"Sumario.pdf"_s)) {
+        if (exportShowingFailure(engine, folders::temp() + u"Sumario.pdf"_s)) {
             dialogs_.openEmailForm(QString());
         }
     } catch (const std::exception&) {
-        message(viewer_texts::semImpressora);
+        message(viewer_texts::noDefaultPrinter);
     }
 }
 
@@ -135,9 +133,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     if (state_.pdf) {
         try {
             const QString destination =
-                nomeExistente(text::localPath(report_names::destinoConversao(arquivoVisualizacao)));
-            if (!copiarArquivo(state_.pdfDocument->path(), destination)) {
-                gravarRetorno(QString::fromUtf16(viewer_texts::jaEhPdf));
+                resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao));
+            if (!copyFileOver(state_.pdfDocument->path(), destination)) {
+                gravarRetorno(QString::fromUtf16(viewer_texts::alreadyPdf));
             }
         } catch (const std::exception& error) {
             gravarRetorno(u"Erro: "_s + messageOf(error));
@@ -146,39 +144,22 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     }
     bool exported = false;
     try {
-        const auto engine =
-            printCopy ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
-                      : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
-        exported = exportarPdf(
-            *engine,
-            nomeExistente(text::localPath(report_names::destinoConversao(arquivoVisualizacao))));
+        const auto engine = printCopy
+                                ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
+                                : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
+        exported = exportShowingFailure(
+            *engine, resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao)));
     } catch (const std::exception&) {
-        message(viewer_texts::semImpressora);
+        message(viewer_texts::noDefaultPrinter);
         return;
     }
     if (!exported) {
-        gravarRetorno(QString::fromUtf16(viewer_texts::problemaAoSalvar));
+        gravarRetorno(QString::fromUtf16(viewer_texts::exportFailed));
     }
 }
 
-QString nomeExistente(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        return path;
-    }
-    const QDir dir = info.dir();
-    const QStringList entries =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
-            return dir.filePath(entry);
-        }
-    }
-    return path;
-}
-
-bool copiarArquivo(const QString& source, const QString& destination) {
-    const QString target = nomeExistente(destination);
+bool copyFileOver(const QString& source, const QString& destination) {
+    const QString& target = destination;
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {

@@ -44,12 +44,12 @@ public:
 
 // The texts the output operations show or write.
 namespace viewer_texts {
-inline constexpr char16_t semImpressora[] =
+inline constexpr char16_t noDefaultPrinter[] =
     u"Erro, verifique que existe uma impressora padrão instalada.";
-inline constexpr char16_t salvoComSucesso[] = u"Documento salvo com sucesso.";
-inline constexpr char16_t erroAoSalvar[] = u"Erro ao salvar documento.";
-inline constexpr char16_t jaEhPdf[] = u"Erro: O arquivo já é um pdf.";
-inline constexpr char16_t problemaAoSalvar[] = u"Erro: problema ao salvar arquivo.";
+inline constexpr char16_t documentSaved[] = u"Documento salvo com sucesso.";
+inline constexpr char16_t saveFailed[] = u"Erro ao salvar documento.";
+inline constexpr char16_t alreadyPdf[] = u"Erro: O arquivo já é um pdf.";
+inline constexpr char16_t exportFailed[] = u"Erro: problema ao salvar arquivo.";
 } // namespace viewer_texts
 
 // Saving as PDF, handing to the e-mail form, and the unattended conversion beside the
@@ -62,9 +62,9 @@ public:
     ReportOutput(const ViewerState& state, OutputDialogs& dialogs);
 
     // "Salvar".
-    void salvar();
+    void save();
     // "Enviar Email".
-    void enviarEmail();
+    void email();
     // The conversion for the launcher: the PDF beside the report file; failures in
     // "RET.TXT" or a message box, success writes nothing. A print copy passed here is laid
     // out in place of state.printCopy and consumed (no copy of a long report is made).
@@ -75,12 +75,7 @@ private:
     OutputDialogs& dialogs_;
 };
 
-// Copies a file as the system's copy call does: an existing destination is replaced; false
-// when the source cannot be read, the destination cannot be written, or both name the same
-// file (a name that differs only in letter case names the same file, as for the calling
-// program).
-bool copiarArquivo(const QString& source, const QString& destination);
-
-// `path` itself when it exists or no entry of its folder has its name in another letter
-// case; otherwise that entry (so that VENDAS.PDF reaches an existing vendas.pdf).
-QString nomeExistente(const QString& path);
+// Copies a file as the system's copy call does: an existing destination is replaced (once
+// the copy is complete); false when the source cannot be read, the destination cannot be
+// written, or both name the same file.
+bool copyFileOver(const QString& source, const QString& destination);

@@ -72,7 +72,7 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
 
 void requireDefaultPrinter() {
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        throw Error(QString::fromUtf16(viewer_texts::semImpressora));
+        throw Error(QString::fromUtf16(viewer_texts::noDefaultPrinter));
     }
 }
 
@@ -111,23 +111,23 @@ bool JournalPrintDialogs::askPrinter(QPrinter& printer, int /*minPage*/, int /*m
 ReportPrinting::ReportPrinting(const ViewerState& state, PrintDialogs& dialogs, int& pdfFromPage)
     : state_(state), dialogs_(dialogs), pdfFromPage_(pdfFromPage) {}
 
-void ReportPrinting::imprimir() {
+void ReportPrinting::print() {
     try {
         if (state_.pdf) {
-            imprimirPdf();
+            printPdf();
         } else {
-            imprimirTexto();
+            printText();
         }
     } catch (const std::exception& error) {
         Interaction::current().showMessage(messageOf(error));
     }
 }
 
-void ReportPrinting::imprimirPdf() {
+void ReportPrinting::printPdf() {
     requireDefaultPrinter();
     const int count = state_.pdfDocument->pageCount();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report_names::nomeBase(arquivoVisualizacao));
+    printer.setDocName(report_names::baseName(arquivoVisualizacao));
     if (!dialogs_.askPrinter(printer, 1, count, pdfFromPage_, count)) {
         return;
     }
@@ -136,10 +136,10 @@ void ReportPrinting::imprimirPdf() {
         pdfFromPage_ = range.first;
     }
     PdfPrinting::printWithStatus(*state_.pdfDocument, printer,
-                                 report_names::nomeBase(arquivoVisualizacao), range);
+                                 report_names::baseName(arquivoVisualizacao), range);
 }
 
-void ReportPrinting::imprimirTexto() {
+void ReportPrinting::printText() {
     int count = 0;
     try {
         requireDefaultPrinter();
@@ -148,7 +148,7 @@ void ReportPrinting::imprimirTexto() {
         setup.marginsMm = QMarginsF(4, 5, 0, 0);
         count = PageEngine(*state_.displayCopy, setup).pageCount();
     } catch (const std::exception&) {
-        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::semImpressora));
+        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::noDefaultPrinter));
         return;
     }
     ReportPrinter printer;
@@ -164,7 +164,7 @@ void ReportPrinting::imprimirTexto() {
     if (from == 1 && to == count) {
         imprimirTudo(*state_.printCopy, printer, state_.caption);
     } else {
-        imprimirPaginas(*state_.printCopy, printer, report_names::nomeBase(arquivoVisualizacao),
+        imprimirPaginas(*state_.printCopy, printer, report_names::baseName(arquivoVisualizacao),
                         from, to);
     }
 }

@@ -45,21 +45,20 @@ public:
 // The unattended answer: OK with the whole range, on the default printer.
 class JournalPrintDialogs : public PrintDialogs {
 public:
-    bool askPrinter(QPrinter& printer, int minPage, int maxPage, int fromPage,
-                    int toPage) override;
+    bool askPrinter(QPrinter& printer, int minPage, int maxPage, int fromPage, int toPage) override;
 };
 
 // "Imprimir" of the viewer. A PDF report goes through the PDF printer (pages rendered at the
 // printer's resolution); a text report is counted on the display copy, then its print copy is
 // printed whole or by pages. Each job runs under the "Printing page %p" status window and is
 // recorded in the journal of unattended runs. Printing errors are shown in a message box (a
-// job that fails part-way is aborted); nothing throws out of imprimir().
+// job that fails part-way is aborted); nothing throws out of print().
 class ReportPrinting {
 public:
     // `pdfFromPage`: the PDF printer's first page, kept between prints (0 before the first).
     ReportPrinting(const ViewerState& state, PrintDialogs& dialogs, int& pdfFromPage);
 
-    void imprimir();
+    void print();
 
     // The whole print copy as one job titled `caption`, each page filling the printer's
     // printable page. Answers the pages printed; throws Error when printing fails.
@@ -72,8 +71,8 @@ public:
                                const QString& title, int fromPage, int toPage);
 
 private:
-    void imprimirPdf();
-    void imprimirTexto();
+    void printPdf();
+    void printText();
 
     ViewerState state_;
     PrintDialogs& dialogs_;

@@ -327,7 +327,7 @@ void Tfrm_view_rel::focusDisplayCopy() {
     ui_->redtSumario->moveCursor(QTextCursor::Start);
     ui_->redtSumario->applyZoom();
     ui_->redtSumario->setFocus();
-    mostrarPosicaoCursor();
+    showCaretPosition();
 }
 
 void Tfrm_view_rel::hidePdfViewer() {
@@ -369,15 +369,15 @@ void Tfrm_view_rel::showMessage(const QString& text) {
 // Output
 
 void Tfrm_view_rel::actImprimirExecute() {
-    ReportPrinting(state(), printDialogs(), pdfFromPage_).imprimir();
+    ReportPrinting(state(), printDialogs(), pdfFromPage_).print();
 }
 
 void Tfrm_view_rel::actSaveExecute() {
-    ReportOutput(state(), outputDialogs()).salvar();
+    ReportOutput(state(), outputDialogs()).save();
 }
 
 void Tfrm_view_rel::actEmailExecute() {
-    ReportOutput(state(), outputDialogs()).enviarEmail();
+    ReportOutput(state(), outputDialogs()).email();
 }
 
 void Tfrm_view_rel::salvarPDFExterno() {
@@ -389,7 +389,7 @@ void Tfrm_view_rel::salvarPDFExterno() {
 // Zoom
 
 void Tfrm_view_rel::actZoomNormalExecute() {
-    if (relatorioPdf()) {
+    if (isPdfReport()) {
         ui_->gtPDFSumario->setZoom(100.0);
     } else {
         ui_->redtSumario->setZoom(100);
@@ -397,7 +397,7 @@ void Tfrm_view_rel::actZoomNormalExecute() {
 }
 
 void Tfrm_view_rel::actZoomMaisExecute() {
-    if (relatorioPdf()) {
+    if (isPdfReport()) {
         ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() + zoomStep);
     } else {
         ui_->redtSumario->setZoom(ui_->redtSumario->zoom() + zoomStep);
@@ -405,7 +405,7 @@ void Tfrm_view_rel::actZoomMaisExecute() {
 }
 
 void Tfrm_view_rel::actZoomMenosExecute() {
-    if (relatorioPdf()) {
+    if (isPdfReport()) {
         ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() - zoomStep);
     } else {
         ui_->redtSumario->setZoom(ui_->redtSumario->zoom() - zoomStep);
@@ -434,7 +434,7 @@ void Tfrm_view_rel::actPesquisarF3Execute() {
 }
 
 void Tfrm_view_rel::actPesquisarAtalhoExecute() {
-    if (relatorioPdf()) {
+    if (isPdfReport()) {
         actPesquisarPDFExecute();
     } else {
         ui_->edtPesquisa->setFocus();
@@ -457,8 +457,8 @@ void Tfrm_view_rel::FindWord(const QString& pValue) {
     ZoomTextEdit* display = ui_->redtSumario;
     const QTextCursor selection = display->textCursor();
     const std::optional<int> hit =
-        procurarTexto(*display->document(), selection.selectionStart(),
-                      selection.selectionEnd() - selection.selectionStart(), pValue);
+        findInDocument(*display->document(), selection.selectionStart(),
+                       selection.selectionEnd() - selection.selectionStart(), pValue);
     if (hit) {
         ui_->lblFindTexto->hide();
         display->setFocus();
@@ -507,7 +507,7 @@ void Tfrm_view_rel::piscarAvisoNaoEncontrado() {
     step(true);
 }
 
-void Tfrm_view_rel::mostrarPosicaoCursor() {
+void Tfrm_view_rel::showCaretPosition() {
     panels_[1]->setText(QString::number(ui_->redtSumario->caretLine() + 1));
     panels_[3]->setText(QString::number(ui_->redtSumario->caretColumn() + 1));
 }
@@ -527,11 +527,11 @@ bool Tfrm_view_rel::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == ui_->redtSumario &&
                (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-        guardEvent([this] { mostrarPosicaoCursor(); });
+        guardEvent([this] { showCaretPosition(); });
     } else if (watched == ui_->redtSumario->viewport() && type == QEvent::MouseButtonRelease) {
         // After the text edit has moved the caret to the clicked place.
         QMetaObject::invokeMethod(
-            this, [this] { guardEvent([this] { mostrarPosicaoCursor(); }); }, Qt::QueuedConnection);
+            this, [this] { guardEvent([this] { showCaretPosition(); }); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -26,7 +26,7 @@ class Tfrm_view_rel;
 // conversion: gerarPDFExterno, then salvarPDFExterno.
 //
 // The window only wires widgets to those classes. A report is a PDF report exactly while
-// the PDF viewer is active (relatorioPdf()).
+// the PDF viewer is active (isPdfReport()).
 class Tfrm_view_rel : public QMainWindow, private ViewerSurface {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ public:
     void FindWord(const QString& pValue);
 
     // The report kind: true while the PDF viewer is active.
-    bool relatorioPdf() const { return pdfActive_; }
+    bool isPdfReport() const { return pdfActive_; }
     // The print copy; null unless a text report was loaded.
     const QTextDocument* vfRichEdit() const { return vfRichEdit_.get(); }
     // The text of status panel `index` (0 to 5) and its width.
@@ -90,7 +90,7 @@ private:
     void actPesquisarPDFExecute();
     void actFechaPesqPDFExecute();
     void piscarAvisoNaoEncontrado();
-    void mostrarPosicaoCursor();
+    void showCaretPosition();
 
     void buildStatusBar();
     void wireRibbon();

@@ -27,7 +27,7 @@ TEST(FindWord, SearchesOnFromTheSelectionAndWrapsOnce) {
         {0, 0, u""_s, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(procurarTexto(document, c.selStart, c.selLength, c.text), c.hit)
+        EXPECT_EQ(findInDocument(document, c.selStart, c.selLength, c.text), c.hit)
             << c.selStart << "+" << c.selLength << " " << c.text.toStdString();
     }
 }
@@ -35,5 +35,5 @@ TEST(FindWord, SearchesOnFromTheSelectionAndWrapsOnce) {
 TEST(FindWord, AHitSelectedAloneIsFoundAgain) {
     QTextDocument document;
     document.setPlainText(u"um unico alvo aqui"_s);
-    EXPECT_EQ(procurarTexto(document, 9, 4, u"alvo"_s), 9);
+    EXPECT_EQ(findInDocument(document, 9, 4, u"alvo"_s), 9);
 }

@@ -13,28 +13,28 @@ TEST(ReportNames, PartsOfThePathAsTheCallingProgramWritesIt) {
         QString folder;
         QString extension;
         bool pdf;
-        QString nomeBase;
+        QString baseName;
         QString destino;
     } cases[] = {
         {u"c:\\rel\\vendas.rtf"_s, u"vendas.rtf"_s, u"c:\\rel\\"_s, u".rtf"_s, false, u"VENDAS"_s,
-         u"c:\\rel\\VENDAS.PDF"_s},
+         u"C:\\REL\\VENDAS.PDF"_s},
         {u"C:\\rel\\Vendas.jan.txt"_s, u"Vendas.jan.txt"_s, u"C:\\rel\\"_s, u".txt"_s, false,
-         u"VENDAS"_s, u"C:\\rel\\VENDAS.PDF"_s},
+         u"VENDAS"_s, u"C:\\REL\\VENDAS.PDF"_s},
         {u"vendas.2018.txt"_s, u"vendas.2018.txt"_s, u""_s, u".txt"_s, false, u"VENDAS"_s,
          u"VENDAS.PDF"_s},
         // Only a to z are upper-cased.
         {u"cotação.txt"_s, u"cotação.txt"_s, u""_s, u".txt"_s, false, u"COTAçãO"_s,
          u"COTAçãO.PDF"_s},
         {u"d:relatorio"_s, u"relatorio"_s, u"d:"_s, u""_s, false, u"RELATORIO"_s,
-         u"d:RELATORIO.PDF"_s},
-        {u"rel/a.b.pdf"_s, u"a.b.pdf"_s, u"rel/"_s, u".pdf"_s, true, u"A"_s, u"rel/A.PDF"_s},
+         u"D:RELATORIO.PDF"_s},
+        {u"rel/a.b.pdf"_s, u"a.b.pdf"_s, u"rel/"_s, u".pdf"_s, true, u"A"_s, u"REL/A.PDF"_s},
         {u".\\rel\\x.PDF"_s, u"x.PDF"_s, u".\\rel\\"_s, u".PDF"_s, true, u"X"_s,
-         u".\\rel\\X.PDF"_s},
+         u".\\REL\\X.PDF"_s},
         {u"r.Pdf"_s, u"r.Pdf"_s, u""_s, u".Pdf"_s, true, u"R"_s, u"R.PDF"_s},
         {u"r.pdf.txt"_s, u"r.pdf.txt"_s, u""_s, u".txt"_s, false, u"R"_s, u"R.PDF"_s},
         // A dot in a folder name is no extension; an empty part before a dot is skipped.
         {u"c:\\rel.2018\\vendas"_s, u"vendas"_s, u"c:\\rel.2018\\"_s, u""_s, false, u"VENDAS"_s,
-         u"c:\\rel.2018\\VENDAS.PDF"_s},
+         u"C:\\REL.2018\\VENDAS.PDF"_s},
         {u".oculto.txt"_s, u".oculto.txt"_s, u""_s, u".txt"_s, false, u"OCULTO"_s, u"OCULTO.PDF"_s},
     };
     for (const auto& c : cases) {
@@ -43,8 +43,8 @@ TEST(ReportNames, PartsOfThePathAsTheCallingProgramWritesIt) {
         EXPECT_EQ(report_names::folder(c.path), c.folder);
         EXPECT_EQ(report_names::extension(c.path), c.extension);
         EXPECT_EQ(report_names::isPdf(c.path), c.pdf);
-        EXPECT_EQ(report_names::nomeBase(c.path), c.nomeBase);
-        EXPECT_EQ(report_names::destinoConversao(c.path), c.destino);
+        EXPECT_EQ(report_names::baseName(c.path), c.baseName);
+        EXPECT_EQ(report_names::conversionDestination(c.path), c.destino);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(ReportNames, FileDateAtTwoSecondsWithoutTimeAtMidnight) {
         {QTime(0, 0, 2), u"09/03/2024 00:00:02"_s},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(report_names::dataArquivo(QDateTime(day, c.time)), c.shown)
+        EXPECT_EQ(report_names::fileDateText(QDateTime(day, c.time)), c.shown)
             << c.time.toString().toStdString();
     }
     QLocale::setDefault(QLocale::system());

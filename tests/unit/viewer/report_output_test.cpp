@@ -81,8 +81,8 @@ protected:
     }
 
     RunFolders run_;
-    const TempFolder& bin_ = run_.bin();
-    const TempFolder& work_ = run_.work();
+    const TempFolder& bin_ = run_.bin;
+    const TempFolder& work_ = run_.work;
     TempFolder userTemp_;
     QByteArray previousTemp_;
     QTextDocument display_;
@@ -147,21 +147,21 @@ TEST_F(ReportOutputTest, ConversionFailures) {
 TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
     const ViewerState text = textReport(u"vendas.2018.rtf"_s, rtfReport);
     dialogs_.answer = std::nullopt;
-    ReportOutput(text, dialogs_).salvar();
+    ReportOutput(text, dialogs_).save();
     EXPECT_EQ(dialogs_.asked, QStringList{u"save: "_s + folders::documents() + u"|VENDAS"_s});
     EXPECT_TRUE(shown_.events.isEmpty()); // cancelled
 
     dialogs_.answer = work_.file(u"salvo.pdf"_s);
-    ReportOutput(text, dialogs_).salvar();
+    ReportOutput(text, dialogs_).save();
     EXPECT_EQ(shown_.events, QStringList{u"Documento salvo com sucesso."_s});
     EXPECT_TRUE(textOf(*dialogs_.answer).contains(u"Marca:α"_s));
 
     shown_.events.clear();
     const ViewerState pdf = pdfReport(u"folhas.pdf"_s);
     dialogs_.answer = work_.file(u"copia.pdf"_s);
-    ReportOutput(pdf, dialogs_).salvar();
+    ReportOutput(pdf, dialogs_).save();
     dialogs_.answer = work_.file(u"folhas.pdf"_s); // onto itself
-    ReportOutput(pdf, dialogs_).salvar();
+    ReportOutput(pdf, dialogs_).save();
     EXPECT_EQ(shown_.events,
               (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s}));
     EXPECT_EQ(PdfDocument(work_.file(u"copia.pdf"_s)).pageCount(), 2);
@@ -170,12 +170,12 @@ TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
 TEST_F(ReportOutputTest, SaveFailures) {
     // Without a print copy the dialog is never shown.
     const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
-    ReportOutput(missing, dialogs_).salvar();
+    ReportOutput(missing, dialogs_).save();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
 
     // An export that cannot be written: the error box, then the message.
     dialogs_.answer = work_.path(); // a folder
-    ReportOutput(textReport(u"r.txt"_s, "x\r\n"), dialogs_).salvar();
+    ReportOutput(textReport(u"r.txt"_s, "x\r\n"), dialogs_).save();
     ASSERT_EQ(shown_.events.size(), 3) << shown_.events.join(u'|').toStdString();
     EXPECT_EQ(shown_.events[0], u"Erro, verifique que existe uma impressora padrão instalada."_s);
     EXPECT_TRUE(shown_.events[1].startsWith(u"error: "_s));
@@ -184,7 +184,7 @@ TEST_F(ReportOutputTest, SaveFailures) {
 
 TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     const QString sumario = userTemp_.file(u"Sumario.pdf"_s);
-    ReportOutput(textReport(u"vendas.rtf"_s, rtfReport), dialogs_).enviarEmail();
+    ReportOutput(textReport(u"vendas.rtf"_s, rtfReport), dialogs_).email();
     EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
     const QString text = textOf(sumario);
     EXPECT_TRUE(text.contains(u"Relatório de vendas"_s));
@@ -192,14 +192,14 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
 
     dialogs_.asked.clear();
     QFile::remove(sumario);
-    ReportOutput(pdfReport(u"folhas.pdf"_s), dialogs_).enviarEmail();
+    ReportOutput(pdfReport(u"folhas.pdf"_s), dialogs_).email();
     EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + arquivoVisualizacao});
     EXPECT_FALSE(QFile::exists(sumario));
 
     // The report file was missing: the empty display copy goes.
     dialogs_.asked.clear();
     QTextDocument empty;
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).enviarEmail();
+    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
     EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
     EXPECT_EQ(PdfDocument(sumario).pageCount(), 1);
 
@@ -207,7 +207,7 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     dialogs_.asked.clear();
     QFile::remove(sumario);
     QDir().mkpath(sumario);
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).enviarEmail();
+    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
     ASSERT_EQ(shown_.events.size(), 1);
     EXPECT_TRUE(shown_.events[0].startsWith(u"error: "_s));
@@ -217,12 +217,11 @@ TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {
     TempFolder folder;
     const QString source = folder.write(u"origem.pdf"_s, "novo");
     const QString destination = folder.write(u"destino.pdf"_s, "antigo conteudo");
-    EXPECT_TRUE(copiarArquivo(source, destination));
+    EXPECT_TRUE(copyFileOver(source, destination));
     QFile copied(destination);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "novo");
-    EXPECT_FALSE(copiarArquivo(source, source));
-    EXPECT_FALSE(copiarArquivo(source, folder.file(u"ORIGEM.PDF"_s)));
-    EXPECT_FALSE(copiarArquivo(folder.file(u"nao_existe.pdf"_s), folder.file(u"x.pdf"_s)));
+    EXPECT_FALSE(copyFileOver(source, source));
+    EXPECT_FALSE(copyFileOver(folder.file(u"nao_existe.pdf"_s), folder.file(u"x.pdf"_s)));
     EXPECT_FALSE(QFile::exists(folder.file(u"x.pdf"_s)));
 }

@@ -112,7 +112,7 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
         EXPECT_EQ(window->windowTitle(), banner + u"  --  ( "_s + upper + u" )"_s);
         EXPECT_EQ(part<QLabel>(*window, u"Ribbon1Caption"_s)->text(), window->windowTitle());
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), upper);
-        EXPECT_EQ(window->relatorioPdf(), c.pdf);
+        EXPECT_EQ(window->isPdfReport(), c.pdf);
         EXPECT_FALSE(window->panelText(5).isEmpty());
         EXPECT_FALSE(part<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
         EXPECT_FALSE(part<PdfSearchPanel>(*window, u"gtPDFSearchPanel1"_s)->isVisible());
@@ -168,7 +168,7 @@ TEST_F(ViewerWindow, MissingFileOrAFolderLeavesTheWindowAsDesigned) {
         EXPECT_TRUE(display(*window).document()->isEmpty());
         EXPECT_FALSE(part<PdfPageView>(*window, u"gtPDFSumario"_s)->isVisible());
         EXPECT_EQ(window->vfRichEdit(), nullptr);
-        EXPECT_FALSE(window->relatorioPdf());
+        EXPECT_FALSE(window->isPdfReport());
         EXPECT_EQ(window->panelText(0), u"Linha:"_s);
         EXPECT_TRUE(window->panelText(5).isEmpty());
         EXPECT_TRUE(part<QAction>(*window, u"actEmail"_s)->isEnabled());
