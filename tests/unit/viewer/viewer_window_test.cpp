@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -401,4 +402,35 @@ TEST_F(ViewerWindow, CaretPanelsFollowClicksAndKeys) {
     QTest::qWait(50);
     EXPECT_EQ(window->panelText(1), u"1"_s);
     EXPECT_GT(window->panelText(3).toInt(), 1);
+}
+
+TEST_F(ViewerWindow, UnattendedSaveAndEmailAreAnsweredAndRecorded) {
+    TempFolder home;
+    TempFolder temp;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString journalFile = work_.file(u"journal.txt"_s);
+    qputenv("VUZUVEVA_JOURNAL", journalFile.toLocal8Bit());
+    work_.write(u"vendas.2018.txt"_s, plainReport);
+    QDir(home.path()).mkpath(u"Documents"_s);
+    {
+        const auto window = open({u"SUMARIO"_s, u"vendas.2018.txt"_s, u"S"_s});
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        part<QAction>(*window, u"actEmail"_s)->trigger();
+    }
+    qunsetenv("VUZUVEVA_JOURNAL");
+    qputenv("HOME", previousHome);
+    qputenv("TMPDIR", previousTemp);
+
+    QFile journal(journalFile);
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(journal.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString saved = QDir(home.path()).filePath(u"Documents/VENDAS.pdf"_s);
+    const QString attachment = QDir(temp.path()).filePath(u"Sumario.pdf"_s);
+    EXPECT_EQ(lines, (QStringList{u"save\t"_s + saved, u"message\tDocumento salvo com sucesso."_s,
+                                  u"email\t"_s + attachment}));
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(QFile::exists(attachment));
 }
