@@ -235,25 +235,16 @@ void Tfrm_view_rel::setDialogs(OutputDialogs* output, PrintDialogs* print) {
 }
 
 OutputDialogs& Tfrm_view_rel::outputDialogs() {
-    if (testOutputDialogs_ != nullptr) {
-        return *testOutputDialogs_;
-    }
-    if (journal::active()) {
-        static JournalOutputDialogs unattended;
-        return unattended;
-    }
-    if (!windowDialogs_) {
-        windowDialogs_ = std::make_unique<WindowDialogs>(this);
-    }
-    return *windowDialogs_;
+    return testOutputDialogs_ != nullptr ? *testOutputDialogs_ : standardDialogs();
 }
 
 PrintDialogs& Tfrm_view_rel::printDialogs() {
-    if (testPrintDialogs_ != nullptr) {
-        return *testPrintDialogs_;
-    }
+    return testPrintDialogs_ != nullptr ? *testPrintDialogs_ : standardDialogs();
+}
+
+ViewerDialogs& Tfrm_view_rel::standardDialogs() {
     if (journal::active()) {
-        static JournalPrintDialogs unattended;
+        static JournalDialogs unattended;
         return unattended;
     }
     if (!windowDialogs_) {

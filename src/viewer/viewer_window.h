@@ -12,6 +12,7 @@ class PrintDialogs;
 class QAction;
 class QLabel;
 class QTextDocument;
+class ViewerDialogs;
 class WindowDialogs;
 struct ViewerState;
 namespace Ui {
@@ -97,6 +98,8 @@ private:
     ViewerState state() const;
     OutputDialogs& outputDialogs();
     PrintDialogs& printDialogs();
+    // The journal's answers when unattended, else the dialogs on the screen.
+    ViewerDialogs& standardDialogs();
 
     std::unique_ptr<Ui::Tfrm_view_rel> ui_;
     QLabel* ribbonCaption_;

@@ -93,7 +93,8 @@ int ZoomTextEdit::caretLine() const {
          block = block.next()) {
         line += std::max(1, block.layout()->lineCount());
     }
-    const QTextLine caretLine = caretBlock.layout()->lineForTextPosition(position - caretBlock.position());
+    const QTextLine caretLine =
+        caretBlock.layout()->lineForTextPosition(position - caretBlock.position());
     return line + (caretLine.isValid() ? caretLine.lineNumber() : 0);
 }
 
