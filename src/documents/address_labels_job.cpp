@@ -46,7 +46,7 @@ void gerarEnderecos() {
         ReportEngine& engine = dtm_relato->rvsys_endereco;
         report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco, outputFile,
                                       report_run::OldOutput::Delete);
-        engine.options().allowSetup = false;
+        engine.declared().allowSetup = false;
         report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
         report_run::deleteQuietly(inputFile);
         report_run::openOutputAndEnd(outputFile);

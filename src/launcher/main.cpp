@@ -4,6 +4,7 @@
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
+#include "sending/ftp_form.h"
 #include "sending/sms_form.h"
 #include "viewer/viewer_window.h"
 #include "widgets/widget_interaction.h"
@@ -41,6 +42,12 @@ int main(int argc, char* argv[]) {
     case mode_word::MainWindow::Launcher:
         mainWindow = std::make_unique<Tfrm_relato>(arguments);
         break;
+    case mode_word::MainWindow::FtpForm: {
+        auto form = std::make_unique<TfrmFtp>(arguments);
+        frmFtp = form.get();
+        mainWindow = std::move(form);
+        break;
+    }
     case mode_word::MainWindow::SmsForm: {
         auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
         frmSMS = sms.get();
@@ -50,13 +57,11 @@ int main(int argc, char* argv[]) {
     case mode_word::MainWindow::Viewer:
         mainWindow = std::make_unique<Tfrm_view_rel>(arguments);
         break;
-    case mode_word::MainWindow::FtpForm:
-        // The FTP form is not available yet: this mode ends at once, writing nothing.
-        return 0;
     }
 
     mainWindow->show();
     const int result = QApplication::exec();
+    frmFtp = nullptr;
     frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;

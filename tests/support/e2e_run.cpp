@@ -83,6 +83,14 @@ QString E2eRun::writeWorkFile(const QString& relative, const QByteArray& bytes) 
     return root_.write(u"work/"_s + relative, bytes);
 }
 
+QByteArray E2eRun::readWorkFile(const QString& relative) const {
+    return root_.read(u"work/"_s + relative);
+}
+
+QString E2eRun::writeBinFile(const QString& name, const QByteArray& bytes) const {
+    return root_.write(u"bin/"_s + name, bytes);
+}
+
 void E2eRun::mapDrive(const QString& letter, const QString& folder) const {
     const QString link = winePrefix() + u"/dosdevices/"_s + letter.toLower() + u':';
     QFile::remove(link);

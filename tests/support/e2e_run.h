@@ -40,6 +40,10 @@ public:
     QString workFile(const QString& relative) const;
     // Writes a file inside the working folder, creating its folders; returns its path.
     QString writeWorkFile(const QString& relative, const QByteArray& bytes) const;
+    // The bytes of a file inside the working folder; empty when it is missing.
+    QByteArray readWorkFile(const QString& relative) const;
+    // Writes a file beside the executable (a status file left from before); returns its path.
+    QString writeBinFile(const QString& name, const QByteArray& bytes) const;
     // Maps a drive letter (one letter) to a folder in the run's WINEPREFIX.
     void mapDrive(const QString& letter, const QString& folder) const;
     // Sets (or replaces) an environment variable of the run; call before starting.

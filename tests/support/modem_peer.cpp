@@ -1,6 +1,5 @@
 #include "support/modem_peer.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,56 +17,23 @@ bool ModemPeer::start() {
         error_ = u"cannot make a temporary folder"_s;
         return false;
     }
-    QStringList arguments{QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/peers/modem_simulator.py"),
-                          u"--record"_s,
-                          dir_.filePath(u"record.jsonl"_s),
-                          u"--setup"_s,
-                          options_.setup,
-                          u"--line-check"_s,
-                          options_.lineCheck,
-                          u"--send"_s,
-                          options_.send};
+    QStringList arguments{u"--record"_s,     dir_.filePath(u"record.jsonl"_s),
+                          u"--setup"_s,      options_.setup,
+                          u"--line-check"_s, options_.lineCheck,
+                          u"--send"_s,       options_.send};
     for (const QString& number : options_.refuse) {
         arguments << u"--refuse"_s << number;
     }
-    process_ = std::make_unique<QProcess>();
-    process_->start(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON), arguments);
-    if (!process_->waitForStarted(15000)) {
-        error_ = u"the modem simulator did not start: "_s + process_->errorString();
-        process_.reset();
+    // The first line of its output is the terminal's path.
+    if (!process_.start(u"modem_simulator.py"_s, arguments)) {
+        error_ = process_.errorText();
         return false;
     }
-    // The first line of its output is the terminal's path.
-    const QDeadlineTimer deadline(15000);
-    while (!process_->canReadLine()) {
-        if (process_->state() != QProcess::Running || deadline.hasExpired()) {
-            process_->waitForFinished(100);
-            error_ = u"the modem simulator gave no terminal: "_s +
-                     QString::fromUtf8(process_->readAllStandardError());
-            stop();
-            return false;
-        }
-        process_->waitForReadyRead(
-            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500)));
-    }
-    portPath_ = QString::fromUtf8(process_->readLine()).trimmed();
-    return !portPath_.isEmpty();
+    return true;
 }
 
 void ModemPeer::stop() {
-    if (!process_) {
-        return;
-    }
-    // The script ends when its standard input closes; terminate and kill are the fallbacks.
-    process_->closeWriteChannel();
-    if (!process_->waitForFinished(3000)) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    process_.stop();
 }
 
 QList<QByteArray> ModemPeer::recordLines() const {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/peer_process.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 
 // A GSM modem simulator on a pseudo-terminal for tests: tests/peers/modem_simulator.py
 // (run with the system Python), started in its own process and stopped by the destructor.
@@ -48,7 +49,7 @@ public:
     void stop();
 
     // The terminal the tool opens ("/dev/pts/N").
-    QString portPath() const { return portPath_; }
+    QString portPath() const { return process_.firstLine(); }
     QString errorText() const { return error_; }
 
     // What reached the simulator so far, in order.
@@ -60,7 +61,6 @@ private:
 
     ModemPeerOptions options_;
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
-    QString portPath_;
+    PeerProcess process_;
     QString error_;
 };

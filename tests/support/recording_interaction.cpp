@@ -1,70 +1,53 @@
 #include "support/recording_interaction.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-// Forwards to the recording object that the installed one points at.
-class Forwarder : public Interaction {
+class RecordingProgress : public ProgressWindow {
 public:
-    explicit Forwarder(Interaction& target) : target_(target) {}
-    void showMessage(const QString& text) override { target_.showMessage(text); }
-    void showError(const QString& title, const QString& text) override {
-        target_.showError(title, text);
-    }
-    void openWithShell(const QString& path) override { target_.openWithShell(path); }
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override {
-        target_.showPreview(title, pdfPath, pageCount, printJobTitle);
-    }
-    std::unique_ptr<ProgressWindow> openProgress(const QString& title) override {
-        return target_.openProgress(title);
+    explicit RecordingProgress(Shown& shown) : shown_(shown) {}
+    void setText(const QString& text) override { shown_.statusTexts.append(text); }
+    bool cancelled() const override {
+        return shown_.cancelAt > 0 && shown_.statusTexts.size() >= shown_.cancelAt;
     }
 
 private:
-    Interaction& target_;
+    Shown& shown_;
 };
 
 } // namespace
 
-RecordingInteraction::RecordingInteraction() {
-    Interaction::install(std::make_unique<Forwarder>(*this));
-}
-
-RecordingInteraction::~RecordingInteraction() {
-    Interaction::install(nullptr);
-}
-
 void RecordingInteraction::showMessage(const QString& text) {
-    events.append(text);
+    shown_.messages.append(text);
 }
 
 void RecordingInteraction::showError(const QString& /*title*/, const QString& text) {
-    events.append(u"error: "_s + text);
+    shown_.messages.append(text);
 }
 
 void RecordingInteraction::openWithShell(const QString& path) {
-    events.append(u"open: "_s + path);
+    shown_.opened.append(path);
 }
 
-void RecordingInteraction::showPreview(const QString& title, const QString& /*pdfPath*/,
-                                       int /*pageCount*/, const QString& /*printJobTitle*/) {
-    events.append(u"preview: "_s + title);
+void RecordingInteraction::showPreview(const QString& title, const QString& pdfPath, int pageCount,
+                                       const PreviewOptions& options) {
+    ++shown_.previews;
+    shown_.previewTitle = title;
+    shown_.previewPages = pageCount;
+    shown_.previewOptions = options;
+    if (shown_.onPreview) {
+        shown_.onPreview(pdfPath);
+    }
 }
 
-std::unique_ptr<ProgressWindow> RecordingInteraction::openProgress(const QString& /*title*/) {
-    class Recorded : public ProgressWindow {
-    public:
-        explicit Recorded(RecordingInteraction& owner) : owner_(owner) {}
-        void setText(const QString& text) override {
-            owner_.statuses.append(text);
-            cancelled_ = cancelled_ || text == owner_.cancelAt;
-        }
-        bool cancelled() const override { return cancelled_; }
+std::unique_ptr<ProgressWindow> RecordingInteraction::openProgress(const QString& title) {
+    shown_.statusTitles.append(title);
+    return std::make_unique<RecordingProgress>(shown_);
+}
 
-    private:
-        RecordingInteraction& owner_;
-        bool cancelled_ = false;
-    };
-    return std::make_unique<Recorded>(*this);
+RecordingInteraction::Installed::Installed(Shown& shown) {
+    Interaction::install(std::make_unique<RecordingInteraction>(shown));
+}
+
+RecordingInteraction::Installed::~Installed() {
+    Interaction::install(nullptr);
 }

@@ -1,6 +1,5 @@
 #include "support/smtp_peer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -37,8 +36,7 @@ bool SmtpPeer::start() {
         error_ = u"cannot make a temporary folder"_s;
         return false;
     }
-    QStringList arguments{QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/peers/smtp_server.py"),
-                          u"--folder"_s, folder()};
+    QStringList arguments{u"--folder"_s, folder()};
     if (options_.startTls) {
         arguments << u"--starttls"_s;
     }
@@ -93,53 +91,15 @@ bool SmtpPeer::start() {
         arguments << u"--stall-tls"_s;
     }
 
-    process_ = std::make_unique<QProcess>();
-    process_->setProgram(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON));
-    process_->setArguments(arguments);
-    process_->start();
-    if (!process_->waitForStarted(15000)) {
-        error_ = u"the SMTP peer did not start: "_s + process_->errorString();
-        process_.reset();
+    if (!process_.startServer(u"smtp_server.py"_s, arguments)) {
+        error_ = process_.errorText();
         return false;
     }
-    // The first line of its output is the port it listens on.
-    const QDeadlineTimer deadline(15000);
-    while (!process_->canReadLine()) {
-        if (process_->state() != QProcess::Running || deadline.hasExpired()) {
-            process_->waitForFinished(100);
-            error_ = u"the SMTP peer gave no port: "_s +
-                     QString::fromUtf8(process_->readAllStandardError());
-            stop();
-            return false;
-        }
-        process_->waitForReadyRead(
-            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500)));
-    }
-    bool ok = false;
-    const uint port = QString::fromLatin1(process_->readLine()).trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        error_ = u"the SMTP peer printed no port"_s;
-        stop();
-        return false;
-    }
-    port_ = static_cast<quint16>(port);
     return true;
 }
 
 void SmtpPeer::stop() {
-    if (!process_) {
-        return;
-    }
-    // The script ends when its standard input closes; terminate and kill are the fallbacks.
-    process_->closeWriteChannel();
-    if (!process_->waitForFinished(3000)) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    process_.stop();
 }
 
 QList<SmtpPeerMessage> SmtpPeer::messages() const {

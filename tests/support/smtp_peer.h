@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/peer_process.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 
 // A real SMTP server on 127.0.0.1 for tests: tests/peers/smtp_server.py (aiosmtpd, run
 // with the system Python), started in its own process on a free port and stopped by the
@@ -113,7 +114,7 @@ public:
     // Stops the server; harmless when it is not running.
     void stop();
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return process_.port(); }
     QString errorText() const { return error_; }
     // The folder where messages are stored (one .json file per message).
     QString folder() const;
@@ -127,7 +128,6 @@ public:
 private:
     SmtpPeerOptions options_;
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
-    quint16 port_ = 0;
+    PeerProcess process_;
     QString error_;
 };

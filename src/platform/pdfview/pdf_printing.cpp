@@ -20,7 +20,7 @@ PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
 }
 
 bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                        PdfPageRange range, const BeforePage& beforePage) {
+                        PdfPageRange range, const PageStarted& pageStarted) {
     const int count = document.pageCount();
     const int first = range.first;
     const int last = range.last == 0 ? count : range.last;
@@ -51,7 +51,7 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
 
     try {
         for (int number = first; number <= last; ++number) {
-            if (beforePage && !beforePage(number)) {
+            if (pageStarted && !pageStarted(number)) {
                 printer.abort();
                 painter.end();
                 return false;

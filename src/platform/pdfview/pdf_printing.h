@@ -26,15 +26,15 @@ public:
     // was selected, otherwise every page).
     static PdfPageRange rangeOf(const QPrinter& printer);
 
-    // Called with each page's number before it is printed; false gives the job up.
-    using BeforePage = std::function<bool(int pageNumber)>;
+    // Called before each page with its one-based number; returning false stops the job.
+    using PageStarted = std::function<bool(int pageNumber)>;
 
-    // Prints `range` of `document` as one job named `jobTitle`. Returns false when
-    // `beforePage` gave the job up (it is aborted: nothing is printed). Throws Error when the
-    // range lies outside the document, when the printer cannot be started, or when a page
-    // cannot be drawn (the job is then aborted).
+    // Prints `range` of `document` as one job named `jobTitle`. Throws Error when the range
+    // lies outside the document, when the printer cannot be started, or when a page cannot be
+    // drawn (the job is then aborted). A job that `pageStarted` stops is aborted; that
+    // returns false, a whole job true. An aborted job reaches no printer (HeldPrintJob).
     static bool print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                      PdfPageRange range = {}, const BeforePage& beforePage = {});
+                      PdfPageRange range = {}, const PageStarted& pageStarted = {});
 
     // As print, under the "Printing page %p" status window (PrintStatus); a finished job is
     // recorded with PrintStatus::jobPrinted.

@@ -46,6 +46,10 @@ TEST(InputErrors, AnUnreadableInputFailsTheDocumentJobWithTheReasonAndStays) {
          u"Probelmas ao gerar a carta de correção. Cannot open file \"nfe/cce.ini\". "
          u"Permission denied"_s,
          u"nfe/pdf/35250312345678000190550010000012341000012345-CC-e.pdf"_s},
+        {u"ORCAMENTO"_s, u"dados/orcam.ini"_s,
+         u"Problemas ao gerar o orçamento. Cannot open file \"dados/orcam.ini\". "
+         u"Permission denied"_s,
+         u"dav/ORC000123.pdf"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.toStdString());

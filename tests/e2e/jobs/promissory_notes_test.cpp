@@ -189,3 +189,35 @@ TEST(PromissoryNotes, AMissingLayoutIsReportedAndTheInputStays) {
     EXPECT_TRUE(run.workFileExists(input));
     EXPECT_FALSE(run.workFileExists(output));
 }
+
+TEST(PromissoryNotes, TheWidestValuesMakeTheNoteTallerAndNothingIsCut) {
+    // Capital W is the widest letter: every field at its full width in W's, then a company
+    // name of 70 characters as the issuer of the second note.
+    const auto ws = [](int length) { return QString(length, u'W'); };
+    const QString company =
+        u"COMERCIAL DE ALIMENTOS BOA VISTA DO NORTE E NORDESTE LTDA - EPP FILIAL"_s;
+    DocumentRun run;
+    run.writeIni(input, u"[DOC1]\nnumero="_s + ws(20) + u"\nvencimento="_s + ws(10) +
+                            u"\nemissao="_s + ws(10) + u"\nvalor="_s + ws(40) + u"\ndia="_s +
+                            ws(25) + u"\nmes="_s + ws(15) + u"\nano="_s + ws(25) +
+                            u"\nrecebedor="_s + ws(100) + u"\ndoc_recebedor="_s + ws(20) +
+                            u"\nvalor_extenso="_s + ws(200) + u"\nemitente="_s + ws(100) +
+                            u"\ndoc_emitente="_s + ws(20) + u"\nendereco_emitente="_s + ws(200) +
+                            u'\n' + note(2).replace(u"emitente=Rita"_s, u"emitente="_s + company));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const QString pdf = run.workFile(output);
+    const QString text = readPdf(pdf).text;
+    // Every W of every field is on the page, the amount twice (in its box and in the promise).
+    const qsizetype fieldWs =
+        20 + 10 + 10 + 2 * 40 + 25 + 15 + 25 + 100 + 20 + 200 + 100 + 20 + 200;
+    EXPECT_EQ(text.count(u'W'), fieldWs) << text.toStdString();
+    // The second note's issuer, whole, on two lines.
+    const QString simplified = text.simplified();
+    EXPECT_TRUE(simplified.contains(u"COMERCIAL DE ALIMENTOS BOA VISTA DO NORTE E"_s))
+        << simplified.toStdString();
+    EXPECT_TRUE(simplified.contains(u"NORDESTE LTDA - EPP FILIAL"_s));
+    // The first note grew: the second one's number lies lower than on a page of plain notes.
+    EXPECT_TRUE(simplified.contains(u"Nº NP-2"_s));
+    EXPECT_FALSE(pdfTextIn(pdf, 0, QRectF(58, 113, 72, 6)).contains(u"NP-2"_s));
+}

@@ -36,7 +36,7 @@ public:
     }
     void openWithShell(const QString& /*path*/) override {}
     void showPreview(const QString& /*title*/, const QString& /*path*/, int /*pages*/,
-                     const QString& /*printJobTitle*/) override {}
+                     const PreviewOptions& /*options*/) override {}
     std::unique_ptr<ProgressWindow> openProgress(const QString& /*title*/) override {
         return std::make_unique<SilentProgress>();
     }

@@ -88,7 +88,8 @@ protected:
     QTextDocument display_;
     QTextDocument print_;
     std::unique_ptr<PdfDocument> pdf_;
-    RecordingInteraction shown_;
+    Shown shown_;
+    RecordingInteraction::Installed recorder_{shown_};
     ScriptedDialogs dialogs_;
 };
 
@@ -102,7 +103,7 @@ TEST_F(ReportOutputTest, ConvertsATextReportBesideItAndWritesNoStatus) {
     EXPECT_TRUE(text.contains(u"Relatório de vendas € 10 – ação"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Marca:α"_s)) << text.toStdString(); // the print copy
     EXPECT_EQ(ret(), "(none)");
-    EXPECT_TRUE(shown_.events.isEmpty());
+    EXPECT_TRUE(shown_.messages.isEmpty());
 }
 
 TEST_F(ReportOutputTest, ConversionReplacesAnExistingFileWhateverItsLetterCase) {
@@ -131,16 +132,16 @@ TEST_F(ReportOutputTest, ConversionFailures) {
     ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
     arquivoVisualizacao = u"ausente.txt"_s;
     ReportOutput(missing, dialogs_).salvarPDFExterno();
-    EXPECT_EQ(shown_.events,
+    EXPECT_EQ(shown_.messages,
               QStringList{u"Erro, verifique que existe uma impressora padrão instalada."_s});
     EXPECT_EQ(ret(), "(none)");
 
     // A destination that cannot be written: the error box, then the status line.
-    shown_.events.clear();
+    shown_.messages.clear();
     QDir().mkpath(work_.file(u"TRAVADO.PDF"_s));
     ReportOutput(textReport(u"travado.txt"_s, "x\r\n"), dialogs_).salvarPDFExterno();
-    ASSERT_EQ(shown_.events.size(), 1);
-    EXPECT_TRUE(shown_.events[0].startsWith(u"error: "_s));
+    ASSERT_EQ(shown_.messages.size(), 1);
+    EXPECT_TRUE(shown_.messages[0].contains(u"TRAVADO.PDF"_s)) << shown_.messages[0].toStdString();
     EXPECT_EQ(ret(), "Erro: problema ao salvar arquivo.\r\n");
 }
 
@@ -149,20 +150,20 @@ TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
     dialogs_.answer = std::nullopt;
     ReportOutput(text, dialogs_).save();
     EXPECT_EQ(dialogs_.asked, QStringList{u"save: "_s + folders::documents() + u"|VENDAS"_s});
-    EXPECT_TRUE(shown_.events.isEmpty()); // cancelled
+    EXPECT_TRUE(shown_.messages.isEmpty()); // cancelled
 
     dialogs_.answer = work_.file(u"salvo.pdf"_s);
     ReportOutput(text, dialogs_).save();
-    EXPECT_EQ(shown_.events, QStringList{u"Documento salvo com sucesso."_s});
+    EXPECT_EQ(shown_.messages, QStringList{u"Documento salvo com sucesso."_s});
     EXPECT_TRUE(textOf(*dialogs_.answer).contains(u"Marca:α"_s));
 
-    shown_.events.clear();
+    shown_.messages.clear();
     const ViewerState pdf = pdfReport(u"folhas.pdf"_s);
     dialogs_.answer = work_.file(u"copia.pdf"_s);
     ReportOutput(pdf, dialogs_).save();
     dialogs_.answer = work_.file(u"folhas.pdf"_s); // onto itself
     ReportOutput(pdf, dialogs_).save();
-    EXPECT_EQ(shown_.events,
+    EXPECT_EQ(shown_.messages,
               (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s}));
     EXPECT_EQ(PdfDocument(work_.file(u"copia.pdf"_s)).pageCount(), 2);
 }
@@ -176,10 +177,10 @@ TEST_F(ReportOutputTest, SaveFailures) {
     // An export that cannot be written: the error box, then the message.
     dialogs_.answer = work_.path(); // a folder
     ReportOutput(textReport(u"r.txt"_s, "x\r\n"), dialogs_).save();
-    ASSERT_EQ(shown_.events.size(), 3) << shown_.events.join(u'|').toStdString();
-    EXPECT_EQ(shown_.events[0], u"Erro, verifique que existe uma impressora padrão instalada."_s);
-    EXPECT_TRUE(shown_.events[1].startsWith(u"error: "_s));
-    EXPECT_EQ(shown_.events[2], u"Erro ao salvar documento."_s);
+    ASSERT_EQ(shown_.messages.size(), 3) << shown_.messages.join(u'|').toStdString();
+    EXPECT_EQ(shown_.messages[0], u"Erro, verifique que existe uma impressora padrão instalada."_s);
+    EXPECT_TRUE(shown_.messages[1].contains(work_.path())) << shown_.messages[1].toStdString();
+    EXPECT_EQ(shown_.messages[2], u"Erro ao salvar documento."_s);
 }
 
 TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
@@ -209,8 +210,8 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     QDir().mkpath(sumario);
     ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
-    ASSERT_EQ(shown_.events.size(), 1);
-    EXPECT_TRUE(shown_.events[0].startsWith(u"error: "_s));
+    ASSERT_EQ(shown_.messages.size(), 1);
+    EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
 }
 
 TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {

@@ -39,7 +39,8 @@ TEST(ViewerWithoutPrinter, PrintingSaysThereIsNoDefaultPrinter) {
     QDir::setCurrent(work.path());
     work.write(u"r.txt"_s, "Relatorio\r\n");
     writeSamplePdf(work.file(u"f.pdf"_s), {u"a"_s});
-    RecordingInteraction shown;
+    Shown shown;
+    RecordingInteraction::Installed recorder(shown);
     NeverAsked dialog;
     for (const QString& file : {u"r.txt"_s, u"f.pdf"_s}) {
         Tfrm_view_rel window({u"SUMARIO"_s, file});
@@ -50,5 +51,5 @@ TEST(ViewerWithoutPrinter, PrintingSaysThereIsNoDefaultPrinter) {
     QDir::setCurrent(previous);
     EXPECT_EQ(dialog.asked, 0);
     const QString message = u"Erro, verifique que existe uma impressora padrão instalada."_s;
-    EXPECT_EQ(shown.events, (QStringList{message, message}));
+    EXPECT_EQ(shown.messages, (QStringList{message, message}));
 }

@@ -102,7 +102,8 @@ protected:
 
     TempFolder work_;
     QString previousDir_;
-    RecordingInteraction shown_;
+    Shown shown_;
+    RecordingInteraction::Installed recorder_{shown_};
     ScriptedPrintDialog dialog_;
 };
 
@@ -147,8 +148,8 @@ TEST_F(ViewerPrinting, TextReportWholeOrAPageRange) {
     dialog_.from = 7;
     dialog_.to = 9;
     EXPECT_TRUE(print(*window).isEmpty());
-    ASSERT_EQ(shown_.events.size(), 1);
-    EXPECT_TRUE(shown_.events[0].contains(u"5 pages"_s)) << shown_.events[0].toStdString();
+    ASSERT_EQ(shown_.messages.size(), 1);
+    EXPECT_TRUE(shown_.messages[0].contains(u"5 pages"_s)) << shown_.messages[0].toStdString();
 }
 
 TEST_F(ViewerPrinting, EachPageShowsInTheStatusWindowAndCancelGivesTheJobUp) {
@@ -159,18 +160,18 @@ TEST_F(ViewerPrinting, EachPageShowsInTheStatusWindowAndCancelGivesTheJobUp) {
         const auto window = open(file);
         dialog_.from = 2;
         dialog_.to = 4;
-        shown_.statuses.clear();
+        shown_.statusTexts.clear();
         EXPECT_EQ(print(*window).size(), 1);
-        EXPECT_EQ(shown_.statuses,
+        EXPECT_EQ(shown_.statusTexts,
                   (QStringList{u"Printing page 2"_s, u"Printing page 3"_s, u"Printing page 4"_s}));
 
-        shown_.statuses.clear();
-        shown_.cancelAt = u"Printing page 3"_s;
+        shown_.statusTexts.clear();
+        shown_.cancelAt = 2; // the second page shown, page 3
         EXPECT_TRUE(print(*window).isEmpty());
-        EXPECT_EQ(shown_.statuses, (QStringList{u"Printing page 2"_s, u"Printing page 3"_s}));
-        shown_.cancelAt.clear();
+        EXPECT_EQ(shown_.statusTexts, (QStringList{u"Printing page 2"_s, u"Printing page 3"_s}));
+        shown_.cancelAt = 0;
     }
-    EXPECT_TRUE(shown_.events.isEmpty()) << shown_.events.join(u'|').toStdString();
+    EXPECT_TRUE(shown_.messages.isEmpty()) << shown_.messages.join(u'|').toStdString();
 }
 
 TEST_F(ViewerPrinting, PdfReportWholeOrAPageRange) {
@@ -193,7 +194,7 @@ TEST_F(ViewerPrinting, PdfReportWholeOrAPageRange) {
     EXPECT_EQ(jobs[0].mid(1, 2), range);
     // The PDF printer's first page is not set anew: the range's first page stays proposed.
     EXPECT_EQ(dialog_.offered, (QStringList{u"1-4 0-4"_s, u"1-4 2-4"_s}));
-    EXPECT_TRUE(shown_.events.isEmpty());
+    EXPECT_TRUE(shown_.messages.isEmpty());
 }
 
 TEST_F(ViewerPrinting, UnattendedRunsPrintEverythingAndKeepAJournal) {

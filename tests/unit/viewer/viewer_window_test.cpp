@@ -78,7 +78,8 @@ protected:
 
     TempFolder work_;
     QString previousDir_;
-    RecordingInteraction shown_;
+    Shown shown_;
+    RecordingInteraction::Installed recorder_{shown_};
 };
 
 const QByteArray plainReport =
@@ -159,9 +160,9 @@ TEST_F(ViewerWindow, MissingFileOrAFolderLeavesTheWindowAsDesigned) {
     QDir().mkpath(work_.file(u"pasta.txt"_s));
     for (const QString& path : {u"rel\\nada.txt"_s, u"pasta.txt"_s}) {
         SCOPED_TRACE(path.toStdString());
-        shown_.events.clear();
+        shown_.messages.clear();
         const auto window = open({u"SUMARIO"_s, path, u"S"_s});
-        EXPECT_EQ(shown_.events, QStringList{u"Arquivo não encontrado.\n\r"_s + path});
+        EXPECT_EQ(shown_.messages, QStringList{u"Arquivo não encontrado.\n\r"_s + path});
         EXPECT_EQ(window->windowTitle(), banner);
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Vuzuveva"_s);
         EXPECT_EQ(visibleGroups(*window).size(), 5);
@@ -180,7 +181,7 @@ TEST_F(ViewerWindow, MissingFileOrAFolderLeavesTheWindowAsDesigned) {
 TEST_F(ViewerWindow, ConversionLoadingTouchesNothingTheUserSees) {
     Tfrm_view_rel missing({u"SUMARIO"_s, u"nada.txt"_s, u"P"_s});
     missing.gerarPDFExterno();
-    EXPECT_TRUE(shown_.events.isEmpty());
+    EXPECT_TRUE(shown_.messages.isEmpty());
     EXPECT_EQ(missing.windowTitle(), banner);
     EXPECT_TRUE(part<QLabel>(missing, u"lblFindTexto"_s)->isVisibleTo(&missing));
     EXPECT_EQ(missing.vfRichEdit(), nullptr);
