@@ -9,15 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList pagesOf(const QString& pdf) {
-    QStringList pages;
-    const auto document = loadPdf(pdf);
-    for (int page = 0; document && page < document->numPages(); ++page) {
-        pages.append(pageText(*document, page));
-    }
-    return pages;
-}
-
 // Three pages of a Windows-1252 report (a form feed starts a page) with the accents of the
 // domain, a euro sign (0x80) and an en dash (0x96).
 const QByteArray textReport = "Relat\xf3rio de vendas \x96 mar\xe7o\r\nTotal: \x80 1.234,56\r\n"
@@ -34,14 +25,14 @@ TEST(SumarioConversion, TextAndRtfReportsBecomeAPdfBesideThem) {
     ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"rel\\vendas.mar.txt"_s, u"P"_s}));
     ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"rel\\Resumo.rtf"_s, u"p"_s}));
 
-    const QStringList text = pagesOf(run.workFile(u"rel/VENDAS.PDF"_s));
+    const QStringList text = pageTexts(run.workFile(u"rel/VENDAS.PDF"_s));
     ASSERT_EQ(text.size(), 3);
     EXPECT_TRUE(text[0].contains(u"Relatório de vendas – março"_s)) << text[0].toStdString();
     EXPECT_TRUE(text[0].contains(u"Total: € 1.234,56"_s)) << text[0].toStdString();
     EXPECT_TRUE(text[1].contains(u"Página dois"_s));
     EXPECT_TRUE(text[2].contains(u"Página três – fim"_s));
 
-    const QStringList rtf = pagesOf(run.workFile(u"rel/RESUMO.PDF"_s));
+    const QStringList rtf = pageTexts(run.workFile(u"rel/RESUMO.PDF"_s));
     ASSERT_EQ(rtf.size(), 1);
     EXPECT_TRUE(rtf[0].contains(u"Resumo do mês € 10 – ok"_s)) << rtf[0].toStdString();
     EXPECT_TRUE(rtf[0].contains(u"Marca:αx"_s)) << rtf[0].toStdString();
@@ -65,7 +56,7 @@ TEST(SumarioConversion, APdfIsCopiedUnderItsBaseName) {
     QFile copy(run.workFile(u"A.PDF"_s));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), pdf);
-    EXPECT_EQ(pagesOf(run.workFile(u"A.PDF"_s)).size(), 3);
+    EXPECT_EQ(pageTexts(run.workFile(u"A.PDF"_s)).size(), 3);
     EXPECT_FALSE(run.retExists());
 
     // With a single dot the destination is the viewed file itself (X.PDF is x.pdf for the
