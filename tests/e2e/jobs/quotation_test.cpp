@@ -34,16 +34,6 @@ QString product(int number, const QString& keys) {
     return u"[PRODUTO%1]\n"_s.arg(number) + keys;
 }
 
-// The texts of each page.
-QStringList pageTexts(const QString& path) {
-    QStringList texts;
-    const auto document = loadPdf(path);
-    for (int i = 0; document && i < document->numPages(); ++i) {
-        texts.append(pageText(*document, i));
-    }
-    return texts;
-}
-
 // The right edge, in points, of the rightmost word `word` on the first page; -1 when the
 // page has no such word.
 double rightEdgeOf(const QString& path, const QString& word) {
