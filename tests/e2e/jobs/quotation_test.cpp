@@ -36,16 +36,6 @@ QString product(int number, const QString& keys) {
     return u"[PRODUTO%1]\n"_s.arg(number) + keys;
 }
 
-// The texts of each page.
-QStringList pageTexts(const QString& path) {
-    QStringList texts;
-    const auto document = loadPdf(path);
-    for (int i = 0; document && i < document->numPages(); ++i) {
-        texts.append(pageText(*document, i));
-    }
-    return texts;
-}
-
 // The box, in points, of the word `word` on the first page that lies furthest right; empty
 // when the page has no such word.
 QRectF boxOf(const QString& path, const QString& word) {
