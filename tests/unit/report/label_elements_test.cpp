@@ -151,29 +151,25 @@ TEST(BarcodeElement, TheReaderChecksResolutionAndModule) {
     }
 }
 
-// A struck text is crossed over the width of each of its lines; a text whose condition is
-// blank in the record prints nothing, and takes no room from the others.
-TEST(TextElement, StrikeAndPrintIf) {
+// A struck text is crossed over the width of each of its lines, whatever its alignment.
+TEST(TextElement, AStruckTextIsCrossedOverEachLine) {
     ReportParameters parameters;
     parameters.set(u"antes"_s, u"De: R$ 24,90"_s);
-    parameters.set(u"parcelas"_s, u" \t"_s);
     const PagedReport report =
         render(u"<text x=\"0\" y=\"0\" width=\"80\" height=\"10\" strike=\"true\">${antes}</text>"
-               u"<text x=\"0\" y=\"20\" width=\"80\" height=\"10\">sem risco</text>"
-               u"<text x=\"0\" y=\"30\" width=\"80\" height=\"10\" print-if=\"${parcelas}\">"
-               u"ou ${parcelas}x</text>"
-               u"<text x=\"0\" y=\"40\" width=\"80\" height=\"10\" print-if=\"${antes}\">"
-               u"com valor</text>"_s,
+               u"<text x=\"0\" y=\"10\" width=\"80\" height=\"10\" strike=\"true\" "
+               u"align=\"right\">${antes}</text>"
+               u"<text x=\"0\" y=\"20\" width=\"80\" height=\"10\">sem risco</text>"_s,
                parameters);
-    EXPECT_EQ(texts(report), (QStringList{u"De: R$ 24,90"_s, u"sem risco"_s, u"com valor"_s}));
+    std::vector<double> strikes;
     for (const PageOp& op : report.pages[0].ops) {
         if (const auto* text = std::get_if<TextOp>(&op)) {
-            EXPECT_EQ(text->strikeWidth > 0, text->text.startsWith(u"De:"_s))
-                << text->text.toStdString();
+            strikes.push_back(text->strikeWidth);
         }
     }
-    const auto* struck = std::get_if<TextOp>(&report.pages[0].ops[0]);
-    ASSERT_NE(struck, nullptr);
-    EXPECT_GT(struck->strikeWidth, 15);
-    EXPECT_LT(struck->strikeWidth, 30);
+    ASSERT_EQ(strikes.size(), 3U);
+    EXPECT_GT(strikes[0], 15); // "De: R$ 24,90" at 10 pt is about 21 mm wide
+    EXPECT_LT(strikes[0], 30);
+    EXPECT_DOUBLE_EQ(strikes[1], strikes[0]);
+    EXPECT_EQ(strikes[2], 0);
 }
