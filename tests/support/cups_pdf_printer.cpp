@@ -1,5 +1,6 @@
 #include "support/cups_pdf_printer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,9 @@ CupsPdfPrinter::CupsPdfPrinter() : outputFolder_(homeOfUser() + u"/PDF"_s) {
 }
 
 CupsPdfPrinter::~CupsPdfPrinter() {
+    if (!backendConfig_.isEmpty()) {
+        QFile::remove(backendConfig_);
+    }
     if (scheduler_) {
         scheduler_->terminate();
         if (!scheduler_->waitForFinished(5000)) {
@@ -111,9 +115,22 @@ bool CupsPdfPrinter::startPrivateScheduler() {
         reason_ = u"cupsd did not come up: "_s + QString::fromLocal8Bit(scheduler_->readAll());
         return false;
     }
+    // cups-pdf reads /etc/cups/cups-pdf-<name>.conf for a device "cups-pdf:/<name>": a name of
+    // this process's own sends its outputs to a folder of its own, so that test processes
+    // printing at the same time never see each other's files.
+    const QString backendName = u"vuzuveva%1"_s.arg(QCoreApplication::applicationPid());
+    outputFolder_ = dir + u"/out"_s;
+    QDir(dir).mkpath(u"out"_s);
+    QFile::setPermissions(outputFolder_, QFileDevice::Permissions(0x7777));
+    backendConfig_ = u"/etc/cups/cups-pdf-%1.conf"_s.arg(backendName);
+    if (!writeText(backendConfig_, "Out " + outputFolder_.toLocal8Bit() + "\n")) {
+        reason_ = u"The cups-pdf configuration %1 cannot be written."_s.arg(backendConfig_);
+        backendConfig_.clear();
+        return false;
+    }
     const QString queue = QString::fromLatin1(queueName);
     if (!run(u"lpadmin"_s,
-             {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-P"_s,
+             {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s + backendName, u"-P"_s,
               u"/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"_s},
              &output) ||
         !run(u"lpadmin"_s, {u"-d"_s, queue}, &output)) {

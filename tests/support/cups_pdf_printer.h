@@ -17,9 +17,9 @@
 //   LPDEST makes it the default.
 // When neither can be had, available() is false and reason() says why (tests skip).
 //
-// cups-pdf writes each job to the "PDF" folder of the job owner's home directory, named
-// after the job's title. Call use() before anything in the process asks CUPS (libcups reads
-// CUPS_SERVER once).
+// cups-pdf writes each job, named after the job's title, to a folder of this process's own
+// under the private scheduler, or else to the "PDF" folder of the job owner's home directory. Call
+// use() before anything in the process asks CUPS (libcups reads CUPS_SERVER once).
 class CupsPdfPrinter {
 public:
     static constexpr char queueName[] = "VuzuvevaPDF";
@@ -47,6 +47,7 @@ private:
 
     QString reason_;
     QString outputFolder_;
+    QString backendConfig_; // the private scheduler's cups-pdf configuration, removed at the end
     std::unique_ptr<QTemporaryDir> root_;
     std::unique_ptr<QProcess> scheduler_;
     QDateTime printStart_;
