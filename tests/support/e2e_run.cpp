@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -30,12 +32,29 @@ E2eRun::E2eRun() : environment_(QProcessEnvironment::systemEnvironment()) {
     environment_.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment_.insert(u"VUZUVEVA_JOURNAL"_s, root_.file(u"journal.txt"_s));
     environment_.insert(u"WINEPREFIX"_s, winePrefix());
+    // In a sanitized build the tool's sanitizer reports go to files of their own (a
+    // non-sanitized binary ignores these variables); the destructor fails the test on any.
+    for (const QString& name : {u"ASAN_OPTIONS"_s, u"UBSAN_OPTIONS"_s}) {
+        const QString options = environment_.value(name);
+        environment_.insert(name, (options.isEmpty() ? QString() : options + u':') +
+                                      u"log_path="_s + sanitizerLogPrefix());
+    }
 }
 
 E2eRun::~E2eRun() {
     if (running()) {
         stop();
     }
+    const QDir root(root_.path());
+    for (const QString& name :
+         root.entryList({QFileInfo(sanitizerLogPrefix()).fileName() + u".*"_s}, QDir::Files)) {
+        ADD_FAILURE() << "the tool reported a sanitizer finding:\n"
+                      << readAll(root.filePath(name)).toStdString();
+    }
+}
+
+QString E2eRun::sanitizerLogPrefix() const {
+    return root_.file(u"sanitizer"_s);
 }
 
 QString E2eRun::binFolder() const {

@@ -17,6 +17,8 @@
 //   work/     the current directory of the run (".\dados\..." paths count from here)
 //   wine/     WINEPREFIX of the run (empty: no drive letter is mapped unless a test maps it)
 //   journal.txt  VUZUVEVA_JOURNAL: message boxes, errors and shell opens, one per line
+//   sanitizer.<pid>  reports of AddressSanitizer / UndefinedBehaviorSanitizer in a
+//                build with VUZUVEVA_SANITIZE; the destructor fails the test on any
 // The tool runs with QT_QPA_PLATFORM=offscreen and the test's own environment otherwise.
 //
 // Either runToEnd() (the tool must end by itself within the time limit), or start() and
@@ -74,6 +76,8 @@ public:
     QStringList journalLines() const;
 
 private:
+    QString sanitizerLogPrefix() const;
+
     TempFolder root_;
     QProcessEnvironment environment_;
     std::unique_ptr<QProcess> process_;
