@@ -1,12 +1,17 @@
-// Renders 10,000 promissory notes and 10,000 address labels to PDF the way the jobs do:
-// the INI file is read into the data module by the job's reader, then the project runs
-// through its engine and renderer with the shipped layout. Each document runs in its own
-// child process so that its peak memory is its own.
+// Renders promissory notes and address labels to PDF the way the jobs do: the INI file is
+// read into the data module by the job's reader, then the project runs through its engine
+// and renderer with the shipped layout. Each run is a child process of its own, so that its
+// peak memory is its own; with several runs the medians follow.
 //
-// Usage: document_bench [count]   (default 10000)
+// Usage: document_bench [--runs N] [count ...]   (default: one run of 10000)
+//
+// Then a quotation of 500 items runs through the whole ORCAMENTO job (reading, parameters,
+// logo, render, clean-up) several times in a child of its own; it prints the median time and
+// the peak memory.
 
 #include "documents/address_labels_job.h"
 #include "documents/data_module.h"
+#include "documents/document_jobs.h"
 #include "documents/promissory_notes_job.h"
 #include "documents/report_run.h"
 #include "platform/text/windows1252.h"
@@ -17,11 +22,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -75,8 +82,15 @@ double elapsedSeconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-// Runs in the child: read, render, then report the times and the peak memory.
-int measure(const Document& document, int count) {
+// What a run measured, handed from the child to the parent.
+struct Measured {
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+// Runs in the child: read, render, then report the times and the peak memory (also to
+// `report`, a pipe to the parent).
+int measure(const Document& document, int count, int report) {
     Tdtm_relato dataModule;
     dtm_relato = &dataModule;
     writeIni(document.input, document.makeInput(count));
@@ -85,6 +99,8 @@ int measure(const Document& document, int count) {
     timer.start();
     document.read();
     const double readSeconds = elapsedSeconds(timer);
+    rusage afterRead{};
+    getrusage(RUSAGE_SELF, &afterRead);
     timer.restart();
     document.render(document.output);
     const double renderSeconds = elapsedSeconds(timer);
@@ -92,13 +108,74 @@ int measure(const Document& document, int count) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const QFileInfo pdf(document.output);
-    std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB  "
-                "pdf %7.1f KiB\n",
+    std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB "
+                "(%7.1f MiB after reading)  pdf %7.1f KiB\n",
                 document.name, count, readSeconds, renderSeconds, readSeconds + renderSeconds,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(afterRead.ru_maxrss) / 1024.0,
                 static_cast<double>(pdf.size()) / 1024.0);
     std::fflush(stdout);
+    const Measured measured{readSeconds + renderSeconds,
+                            static_cast<double>(usage.ru_maxrss) / 1024.0};
+    if (write(report, &measured, sizeof measured) != static_cast<ssize_t>(sizeof measured)) {
+        return 1;
+    }
     dtm_relato = nullptr;
+    return pdf.exists() ? 0 : 1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The quotation: 500 items with every column, as a shop's longest realistic quotation.
+QString quotationIni(int items) {
+    QString text = u"[EMITENTE]\r\nnome=Comercial Boa Vista Ltda\r\ncnpj=12.345.678/0001-90\r\n"
+                   u"endereco=Av. Francisco Glicério, 1200\r\nbairro=Centro\r\ncidade=Campinas\r\n"
+                   u"uf=SP\r\ncep=13012-100\r\n[CLIENTE]\r\nnome=Construções Irmãos Araújo Ltda\r\n"
+                   u"[QUANTIDADE]\r\nitens=%1\r\n[PARAMETROS]\r\nusa_ref=S\r\nusa_marca=S\r\n"
+                   u"usa_desc_unit=S\r\nusa_prazo=S\r\nusa_condicao=S\r\nusa_forma=S\r\n"
+                   u"tipo_imp=\r\n"_s.arg(items);
+    for (int n = 1; n <= items; ++n) {
+        text += u"[PRODUTO%1]\r\ncodigo=%1\r\nquantidade=12\r\nunidade=UN\r\n"
+                u"descricao=Porcelanato acetinado 60x60 cm bege nº %1\r\nmarca=Portobello\r\n"
+                u"referencia=PA6060B\r\np_unit=74,90\r\nliq_unit=71,20\r\ndesc_unit=3,70\r\n"
+                u"subtotal=854,40\r\n"_s.arg(n);
+    }
+    text += u"[FINAL]\r\nnum_dav=000123\r\ndata=14/03/2025\r\nvalidade=29/03/2025\r\n"
+            u"entrega=5 dias úteis\r\npagamento=30/60/90\r\nforma=Boleto\r\nvendedor=Márcia\r\n"
+            u"subtotal=427.200,00\r\ndesconto=0,00\r\ntotal=427.200,00\r\nobs=Frete grátis\r\n"
+            u"[LOGO]\r\nlogo_empresa=.\\logo.jpg\r\n[NOME_ARQ]\r\nnome_arq=bench\r\n"_s;
+    return text;
+}
+
+// Runs in the child: the job `runs` times on a fresh data module each, then the median and
+// the peak memory.
+int measureQuotation(int items, int runs) {
+    const QString ini = quotationIni(items);
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        Tdtm_relato dataModule;
+        dtm_relato = &dataModule;
+        writeIni(u"dados/orcam.ini"_s, ini);
+        QElapsedTimer timer;
+        timer.start();
+        gerarOrcamento();
+        seconds.push_back(elapsedSeconds(timer));
+        dtm_relato = nullptr;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const QFileInfo pdf(u"dav/bench.pdf"_s);
+    std::printf("%-12s %6d  median %7.3f s  min %7.3f s  max %7.3f s (%d runs)  peak %7.1f MiB  "
+                "pdf %7.1f KiB\n",
+                "orcamento", items, seconds[seconds.size() / 2], seconds.front(), seconds.back(),
+                runs, static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(pdf.size()) / 1024.0);
+    std::fflush(stdout);
     return pdf.exists() ? 0 : 1;
 }
 
@@ -107,12 +184,28 @@ int measure(const Document& document, int count) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    int runs = 1;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == u"--runs"_s && i + 1 < argc) {
+            runs = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        } else if (argument.toInt() > 0) {
+            counts.push_back(argument.toInt());
+        } else {
+            std::fprintf(stderr, "usage: document_bench [--runs N] [count ...]\n");
+            return 2;
+        }
+    }
+    if (counts.empty()) {
+        counts.push_back(10000);
+    }
 
     QTemporaryDir work;
     const QString source = QStringLiteral(VUZUVEVA_SOURCE_DIR);
     QDir().mkpath(work.filePath(u"dados"_s));
-    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s}) {
+    QDir().mkpath(work.filePath(u"dav"_s));
+    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s, u"orcamento.rav"_s}) {
         QFile::copy(source + u"/layouts/"_s + layout, work.filePath(u"dados/"_s + layout));
     }
     QFile::copy(source + u"/examples/imagens/logo.jpg"_s, work.filePath(u"logo.jpg"_s));
@@ -136,22 +229,62 @@ int main(int argc, char* argv[]) {
     };
 
     int failures = 0;
-    for (const Document& document : documents) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                _exit(measure(document, count));
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s: %s\n", document.name, e.what());
-                _exit(1);
+    for (const int count : counts) {
+        for (const Document& document : documents) {
+            std::vector<double> seconds;
+            std::vector<double> peaks;
+            for (int run = 0; run < runs; ++run) {
+                int channel[2];
+                if (pipe(channel) != 0) {
+                    return 1;
+                }
+                std::fflush(stdout);
+                const pid_t child = fork();
+                if (child == 0) {
+                    close(channel[0]);
+                    try {
+                        _exit(measure(document, count, channel[1]));
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "%s: %s\n", document.name, e.what());
+                        _exit(1);
+                    }
+                }
+                close(channel[1]);
+                Measured measured;
+                const bool received = read(channel[0], &measured, sizeof measured) ==
+                                      static_cast<ssize_t>(sizeof measured);
+                close(channel[0]);
+                int status = 0;
+                waitpid(child, &status, 0);
+                if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                    ++failures;
+                    continue;
+                }
+                seconds.push_back(measured.seconds);
+                peaks.push_back(measured.peakMiB);
+            }
+            if (runs > 1 && !seconds.empty()) {
+                std::printf("%-12s %6d  median of %d runs: total %7.3f s  peak %7.1f MiB\n",
+                            document.name, count, static_cast<int>(seconds.size()), median(seconds),
+                            median(peaks));
             }
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ++failures;
+    }
+
+    std::fflush(stdout);
+    const pid_t quotation = fork();
+    if (quotation == 0) {
+        try {
+            _exit(measureQuotation(500, 7));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orcamento: %s\n", e.what());
+            _exit(1);
         }
+    }
+    int status = 0;
+    waitpid(quotation, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

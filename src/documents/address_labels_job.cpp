@@ -22,13 +22,15 @@ void lerEnderecos() {
     const IniFile ini(inputFile);
     Dataset& labels = dtm_relato->cds_endereco;
     labels.empty();
+    const int name = labels.requireField(u"nome"_s);
+    const int address = labels.requireField(u"endereco"_s);
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         labels.append();
-        labels.setField(u"nome"_s, ini.readString(section, u"nome"_s));
+        labels.setField(name, ini.readString(section, u"nome"_s));
         const QString street = ini.readString(section, u"endereco"_s);
         const QString city = ini.readString(section, u"cidade"_s);
         // Two lines in one field, parted by a carriage return alone: the layout draws them.
-        labels.setField(u"endereco"_s, street + u'\r' + city);
+        labels.setField(address, street + u'\r' + city);
         labels.post();
     }
 }
@@ -44,7 +46,7 @@ void gerarEnderecos() {
         ReportEngine& engine = dtm_relato->rvsys_endereco;
         report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco, outputFile,
                                       report_run::OldOutput::Delete);
-        engine.options().allowSetup = false;
+        engine.declared().allowSetup = false;
         report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
         report_run::deleteQuietly(inputFile);
         report_run::openOutputAndEnd(outputFile);

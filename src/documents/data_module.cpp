@@ -20,15 +20,12 @@ Dataset makeLogoDataset() {
     return dataset;
 }
 
-// The options every engine is declared with; the booklet's engine alone has no modal
-// preview.
-ReportEngine::Options declaredOptions(bool previewModal) {
+// The options every engine is declared with.
+ReportEngine::Options declaredOptions() {
     ReportEngine::Options options;
     options.showStatus = true;
     options.allowPrintFromPreview = true;
     options.allowSaveFromPreview = true;
-    options.previewModal = previewModal;
-    options.allowSetup = false;
     return options;
 }
 
@@ -38,10 +35,11 @@ void declareEngine(ReportEngine& engine, ReportEngine::Destination destination,
                    const QString& jobTitle = u"ReportPrinter Report"_s) {
     engine.setDefaultDest(destination);
     engine.setDoNativeOutput(true);
-    engine.setOptions(declaredOptions(previewModal));
+    engine.setOptions(declaredOptions());
+    // The booklet's engine alone has no modal preview.
+    engine.declared() = {u"Output Options"_s, previewModal, false};
     engine.setStatusFormat(generating);
     engine.setPrintStatusFormat(printing);
-    engine.setTitleSetup(u"Output Options"_s);
     engine.setTitleStatus(u"Report Status"_s);
     engine.setTitlePreview(u"Report Preview"_s);
     engine.setPrintJobTitle(jobTitle);

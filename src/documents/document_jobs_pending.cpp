@@ -4,6 +4,5 @@
 // Each is removed from here when its job lands.
 void imprimirEtiquetas() {}
 void imprimirEtiquetasPreco() {}
-void gerarOrcamento() {}
 void gerarPromocao() {}
 void gerarCarne() {}

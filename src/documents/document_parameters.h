@@ -6,7 +6,8 @@
 // as named parameters, one member per INI key (named after the key). Each job runs alone in
 // its process, so a member filled by one reader is never read by another mode.
 struct DocumentParameters {
-    // Emitter (section EMITENTE of the correction letter).
+    // Emitter (section EMITENTE of the correction letter and of the quotation, whose keys
+    // lack the "_emitente" suffix).
     QString nome_emitente;
     QString cnpj_emitente;
     QString ie_emitente;
@@ -15,8 +16,14 @@ struct DocumentParameters {
     QString cidade_emitente;
     QString cep_emitente;
     QString uf_emitente;
+    // The quotation's own emitter texts.
+    QString site_emitente;
+    QString email_emitente;
+    QString tel1_emitente;
+    QString tel2_emitente;
 
-    // Recipient (section DESTINATARIO of the correction letter).
+    // Recipient (section DESTINATARIO of the correction letter; the quotation's customer,
+    // section CLIENTE, fills the same members but cep_destinatario).
     QString nome_destinatario;
     QString cnpj_destinatario;
     QString ie_destinatario;
@@ -43,6 +50,20 @@ struct DocumentParameters {
     QString ambiente_correcao;
     QString seq_correcao;
     QString desc_correcao;
+
+    // The quotation's closing texts (section FINAL).
+    QString num_dav;
+    QString num_ecf;
+    QString data;
+    QString validade;
+    QString entrega;
+    QString pagamento;
+    QString forma;
+    QString vendedor;
+    QString subtotal;
+    QString desconto;
+    QString total;
+    QString obs;
 };
 
 extern DocumentParameters parametrosDocumento;

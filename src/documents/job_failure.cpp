@@ -4,7 +4,8 @@
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 
-void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work) noexcept {
+void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work,
+                              const std::function<void()>& afterMessage) noexcept {
     try {
         work();
     } catch (const std::exception& e) {
@@ -13,6 +14,13 @@ void runJobWithFailureMessage(const QString& prefix, const std::function<void()>
         } catch (...) {
             // The message could not be shown (a journal that cannot be written): the job
             // still ends as it would after the box was closed.
+        }
+        if (afterMessage) {
+            try {
+                afterMessage();
+            } catch (...) {
+                // What follows the message is the job's best effort; the end comes anyway.
+            }
         }
         askApplicationToEnd();
     }

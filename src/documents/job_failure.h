@@ -4,6 +4,8 @@
 #include <functional>
 
 // Runs a document job's work under its failure handler: any exception that leaves `work`
-// is shown in one modal message box as `prefix` followed directly by the error's message,
-// and the application is then asked to end. Nothing is undone. Never throws.
-void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work) noexcept;
+// is shown in one modal message box as `prefix` followed directly by the error's message;
+// once the box is closed `afterMessage` runs (when given; its own failure is ignored) and
+// the application is asked to end. Nothing is undone. Never throws.
+void runJobWithFailureMessage(const QString& prefix, const std::function<void()>& work,
+                              const std::function<void()>& afterMessage = {}) noexcept;

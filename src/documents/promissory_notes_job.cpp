@@ -10,6 +10,8 @@
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>
+#include <array>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -50,10 +52,15 @@ void lerPromissorias() {
     const IniFile ini(inputFile);
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
+    // Each field is looked up once, not once a note.
+    std::array<int, std::size(keyFields)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = notes.requireField(keyFields[i].second);
+    }
     for (const QString& section : ini.numberedSections(u"DOC"_s)) {
         notes.append();
-        for (const auto& [key, field] : keyFields) {
-            notes.setField(field, ini.readString(section, key));
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            notes.setField(fields[i], ini.readString(section, keyFields[i].first));
         }
         notes.post();
     }

@@ -4,15 +4,14 @@
 #include "platform/system/event_guard.h"
 #include "sending/email_thread.h"
 #include "widgets/blink.h"
+#include "widgets/window_drag.h"
 #include "widgets/window_placement.h"
 
 #include "ui_launcher.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +40,8 @@ Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     ui_->sbtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ui_->sbtnClose, &QToolButton::clicked, this, [this] { sbtnCloseClick(); });
 
-    ui_->pnlTop->installEventFilter(this);
-    ui_->lblTittle->installEventFilter(this);
+    dragWindowBy(*ui_->pnlTop);
+    dragWindowBy(*ui_->lblTittle);
 
     tmr_pisca_->setObjectName(u"tmr_pisca"_s);
     tmr_pisca_->setInterval(400);
@@ -102,19 +101,6 @@ void Tfrm_relato::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-bool Tfrm_relato::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == ui_->pnlTop || watched == ui_->lblTittle) &&
-        event->type() == QEvent::MouseButtonPress) {
-        // The window system moves the borderless window with the mouse until the button
-        // is released.
-        if (QWindow* window = windowHandle()) {
-            window->startSystemMove();
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Tfrm_relato::sbtnCloseClick() {

@@ -36,7 +36,6 @@ protected:
     // Refused while an e-mail send that will close the launcher is running: the send
     // writes its final status line and then closes the launcher itself.
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sbtnCloseClick();

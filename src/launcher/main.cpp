@@ -4,6 +4,8 @@
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
 #include "routines/globals.h"
+#include "sending/ftp_form.h"
+#include "sending/sms_form.h"
 #include "widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -39,16 +41,27 @@ int main(int argc, char* argv[]) {
     case mode_word::MainWindow::Launcher:
         mainWindow = std::make_unique<Tfrm_relato>(arguments);
         break;
+    case mode_word::MainWindow::FtpForm: {
+        auto form = std::make_unique<TfrmFtp>(arguments);
+        frmFtp = form.get();
+        mainWindow = std::move(form);
+        break;
+    }
+    case mode_word::MainWindow::SmsForm: {
+        auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
+        frmSMS = sms.get();
+        mainWindow = std::move(sms);
+        break;
+    }
     case mode_word::MainWindow::Viewer:
-    case mode_word::MainWindow::FtpForm:
-    case mode_word::MainWindow::SmsForm:
-        // The report viewer, the FTP form and the SMS form are not available yet: these
-        // modes end at once, writing nothing.
+        // The report viewer is not available yet: this mode ends at once, writing nothing.
         return 0;
     }
 
     mainWindow->show();
     const int result = QApplication::exec();
+    frmFtp = nullptr;
+    frmSMS = nullptr;
     dtm_relato = nullptr;
     return result;
 }

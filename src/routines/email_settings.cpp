@@ -1,10 +1,10 @@
 #include "routines/email_settings.h"
 
 #include "platform/ini/ini_file.h"
-#include "platform/system/remove_file_on_exit.h"
 #include "platform/text/text_rules.h"
 #include "routines/text_routines.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +18,8 @@ const QString settingsFile = u"dados/email.ini"_s;
 } // namespace
 
 void lerConfigEmail(bool apagarIni) {
-    // When asked, the settings file goes however the reading ends.
-    const RemoveFileOnExit removeWhenRead(apagarIni ? settingsFile : QString());
+    // A file that cannot be read, or holds a value that cannot be taken whole, throws before
+    // anything is deleted: it stays for the calling program and the shop to look at.
     const IniFile ini(settingsFile);
 
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
@@ -44,6 +44,10 @@ void lerConfigEmail(bool apagarIni) {
     configEmail.emailMsg = trocarSeparadorLinha(ini.readString(email, u"emailMsg"_s));
     configEmail.emailSSL = ini.readString(email, u"emailSSL"_s);
     configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
+
+    if (apagarIni) {
+        QFile::remove(settingsFile);
+    }
 }
 
 bool emailSettingsFileExists() {

@@ -25,8 +25,10 @@ struct EmailSettings {
 extern EmailSettings configEmail;
 
 // Reads ".\dados\email.ini" (relative to the current directory) into configEmail; values
-// are kept exactly as read. With `apagarIni` the file is deleted afterwards (whether the
-// deletion works is not checked). A missing file reads as empty values.
+// are kept exactly as read. With `apagarIni` the file is deleted once it has been read
+// (whether the deletion works is not checked). A missing file reads as empty values. A file
+// that exists but cannot be read, or a value the INI reader refuses, throws Error (IniFile)
+// and the file stays.
 void lerConfigEmail(bool apagarIni);
 
 // True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).

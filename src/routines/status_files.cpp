@@ -18,8 +18,6 @@ void appendLineToFile(const QString& path, const QString& line) {
     text_file::writeLines(path, {line}, text_file::Mode::Append);
 }
 
-namespace {
-
 QString digestFilePath(const QString& fileName) {
     if (text::isBlank(fileName)) {
         return folders::executable() + u"matriz.txt"_s;
@@ -28,8 +26,6 @@ QString digestFilePath(const QString& fileName) {
     return folders::executable() + fileName.chopped(std::min<qsizetype>(4, fileName.size())) +
            u".md5"_s;
 }
-
-} // namespace
 
 void gravarArquivoMd5(const QString& text, const QString& fileName) {
     text_file::writeLines(digestFilePath(fileName), {text});

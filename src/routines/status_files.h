@@ -26,3 +26,6 @@ void appendLineToFile(const QString& path, const QString& line);
 // blank, otherwise `fileName` as given less its last four characters plus ".md5"
 // ("dados.zip" -> "dados.md5"; a name of four characters or fewer gives ".md5").
 void gravarArquivoMd5(const QString& text, const QString& fileName);
+
+// The path of the digest file that gravarArquivoMd5 writes for `fileName`.
+QString digestFilePath(const QString& fileName);

@@ -51,13 +51,17 @@ QStringList itemsOf(const QString& text, QChar separator) {
 } // namespace
 
 QString extrairCampo(const QString& text, int index, QChar separator) {
+    const QStringList items = extractFields(text, separator);
+    return index >= 0 && index < items.size() ? items.at(index) : QString();
+}
+
+QStringList extractFields(const QString& text, QChar separator) {
     QString scanned = text;
     const qsizetype apostrophe = scanned.indexOf(u'\'');
     if (apostrophe >= 0) {
         scanned.remove(apostrophe, 1);
     }
-    const QStringList items = itemsOf(scanned, separator);
-    return index >= 0 && index < items.size() ? items.at(index) : QString();
+    return itemsOf(scanned, separator);
 }
 
 bool caracteresValidos(const QString& text) {

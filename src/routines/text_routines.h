@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Text routines shared by the jobs, the sending paths and the viewer.
 
@@ -18,6 +19,9 @@ QString trocarSeparadorLinha(const QString& text);
 // The empty text when `index` is negative or past the last item. Only a separator of
 // code below 256 splits anything.
 QString extrairCampo(const QString& text, int index, QChar separator);
+// Every item extrairCampo gives for the indexes 0, 1, 2, ..., in order, from one pass over
+// the text (asking extrairCampo index by index reads the whole text once per item).
+QStringList extractFields(const QString& text, QChar separator);
 
 // True when every character is one of "-", ".", "0"-"9", "A"-"Z", "a"-"z", "_"
 // (so also for the empty text).

@@ -7,6 +7,7 @@
 #include "routines/email_settings.h"
 #include "routines/text_routines.h"
 #include "sending/email_job.h"
+#include "sending/email_request.h"
 #include "sending/email_thread.h"
 #include "widgets/blink.h"
 #include "widgets/window_placement.h"
@@ -62,18 +63,18 @@ void TfrmEmail::btnEnviarClick() {
             ui_->edtDestinatario->setFocus();
             return;
         }
-        const QString anexo =
-            vfEmailArq.isEmpty() ? folders::temp() + u"Sumario.pdf"_s : vfEmailArq;
-        const QString destinatario = ui_->edtDestinatario->text();
-        const QString titulo = ui_->edtTitulo->text();
-        const QString corpo = ui_->mmoMensagem->toPlainText().replace(u'\n', u"\r\n"_s);
+        // Sender and server settings from the settings block; the rest from the form.
+        EmailRequest request = emailRequestFromSettings(configEmail);
+        request.pTO = ui_->edtDestinatario->text();
+        request.pCC.clear();
+        request.pBCC.clear();
+        request.pTITULO = ui_->edtTitulo->text();
+        request.pCORPO = ui_->mmoMensagem->toPlainText().replace(u'\n', u"\r\n"_s);
+        request.pANEXO = vfEmailArq.isEmpty() ? folders::temp() + u"Sumario.pdf"_s : vfEmailArq;
 
         emailPisca_->start();
         try {
-            const EmailSettings& c = configEmail;
-            threadEmail = new TEmail(destinatario, QString(), QString(), c.emailSenha, c.emailFrom,
-                                     titulo, corpo, anexo, c.emailPorta, c.emailSmtp, c.emailSSL,
-                                     c.confirmaLeitura, this);
+            threadEmail = new TEmail(request, this);
             threadEmail->Resume();
         } catch (const std::exception& error) {
             Interaction::current().showMessage(u"Probelmas ao enviar email. "_s + messageOf(error));

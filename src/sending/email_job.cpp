@@ -5,6 +5,7 @@
 #include "routines/email_settings.h"
 #include "routines/launcher_view.h"
 #include "routines/status_files.h"
+#include "sending/email_request.h"
 #include "sending/email_thread.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,14 @@ void enviarEmail() {
         askApplicationToEnd();
         return;
     }
-    lerConfigEmail(true);
+    try {
+        lerConfigEmail(true);
+    } catch (const std::exception& error) {
+        // Unreadable settings: the reason, not a send that would only find them empty.
+        gravarRetorno(u"ERRO: "_s + messageOf(error));
+        askApplicationToEnd();
+        return;
+    }
     gravarRetorno(u"AGUARDE ENVIANDO EMAIL..."_s);
 
     LauncherView* launcher = LauncherView::current();
@@ -33,10 +41,7 @@ void enviarEmail() {
         if (form == nullptr) {
             throw Error(u"Janela principal não encontrada."_s);
         }
-        const EmailSettings& c = configEmail;
-        threadEmail = new TEmail(c.emailTo, c.emailCC, c.emailBCC, c.emailSenha, c.emailFrom,
-                                 c.emailTitulo, c.emailMsg, c.nomeArquivo, c.emailPorta,
-                                 c.emailSmtp, c.emailSSL, c.confirmaLeitura, form);
+        threadEmail = new TEmail(emailRequestFromSettings(configEmail), form);
         threadEmail->Resume();
     } catch (const std::exception& error) {
         gravarRetorno(u"ERRO: MENSAGEM -  "_s + messageOf(error));

@@ -1,7 +1,7 @@
 #include "sending/email_thread.h"
 
 #include "platform/net/mime_message.h"
-#include "platform/net/smtp_client.h"
+#include "platform/net/mime_message_reader.h"
 #include "platform/system/error.h"
 #include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
@@ -9,12 +9,12 @@
 #include "routines/file_routines.h"
 #include "routines/status_files.h"
 #include "routines/text_routines.h"
+#include "sending/email_delivery.h"
 #include "sending/email_form_fields.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +22,8 @@ thread_local bool enviandoCopiaOculta = false;
 
 namespace {
 
-const QString textoSucesso = u"OK: Email enviado com sucesso."_s;
-const QString textoIncompleto = u"ERRO: ALGUNS DADOS ESTÃO INCOMPLETOS."_s;
+const QString successText = u"OK: Email enviado com sucesso."_s;
+const QString incompleteText = u"ERRO: ALGUNS DADOS ESTÃO INCOMPLETOS."_s;
 
 // Forms with a send running towards them, and how many (main thread only).
 QHash<const QObject*, int>& formsWithSends() {
@@ -31,25 +31,12 @@ QHash<const QObject*, int>& formsWithSends() {
     return forms;
 }
 
-// A bar list walked from index 0 upward, each item trimmed, up to the first item that is
-// empty after trimming.
-QStringList itensDaLista(const QString& list) {
-    QStringList items;
-    for (int index = 0;; ++index) {
-        const QString item = text::trimControl(extrairCampo(list, index, u'|'));
-        if (item.isEmpty()) {
-            return items;
-        }
-        items.append(item);
-    }
-}
-
-bool arquivoExiste(const QString& path) {
+bool fileExists(const QString& path) {
     return QFileInfo(resolveWindowsPath(path)).isFile();
 }
 
 // The port text as a decimal whole number; 0 when it is blank.
-int numeroDaPorta(const QString& portText) {
+int portNumber(const QString& portText) {
     const QString trimmed = text::trimControl(portText);
     if (trimmed.isEmpty()) {
         return 0;
@@ -62,92 +49,65 @@ int numeroDaPorta(const QString& portText) {
     return number;
 }
 
+// The port number when server, password, sender, recipient and port are all given (a
+// blank value and the value "0" both count as missing); nothing otherwise. Throws Error
+// for a port text that is no number.
+std::optional<int> completeSettingsPort(const EmailRequest& request) {
+    const auto missing = [](const QString& text) { return text::isBlank(text) || text == u"0"_s; };
+    const int port = portNumber(request.pPORTA);
+    if (missing(request.pSMTP) || missing(request.pSENHA) || missing(request.pFROM) ||
+        missing(request.pTO) || port == 0) {
+        return std::nullopt;
+    }
+    return port;
+}
+
 // The message as DATA carries it: multipart/mixed with the body and the attachments.
-QByteArray montarMensagem(const QString& to, const QString& cc, const QString& from,
-                          const QString& titulo, const QString& corpo, const QString& anexo,
-                          const QString& confiLeitura) {
+// Throws Error when the body file or an attachment cannot be read.
+MimeMessage buildMessage(const EmailRequest& request) {
     MimeMessage message;
-    if (!corpo.isEmpty()) {
+    if (!request.pCORPO.isEmpty()) {
         // A body that names a file is that file's text; otherwise a bar stands for a line
         // break.
-        message.setBodyText(arquivoExiste(corpo)
-                                ? windows1252::decode(carregarArquivo(resolveWindowsPath(corpo)))
-                                : trocarSeparadorLinha(corpo));
+        message.setBodyText(fileExists(request.pCORPO) ? windows1252::decode(carregarArquivo(
+                                                             resolveWindowsPath(request.pCORPO)))
+                                                       : trocarSeparadorLinha(request.pCORPO));
     }
-    if (!anexo.isEmpty()) {
-        for (const QString& path : itensDaLista(anexo)) {
+    if (!request.pANEXO.isEmpty()) {
+        for (const QString& path : barListItems(request.pANEXO)) {
             // A path that names no file is left out without a word.
-            if (arquivoExiste(path)) {
-                message.addAttachment(path, carregarArquivo(resolveWindowsPath(path)));
+            if (fileExists(path)) {
+                // The attachment carries its name as the calling program wrote it.
+                message.addAttachmentFile(resolveWindowsPath(path), windowsFileName(path));
             }
         }
     }
-    message.addTo(to);
-    for (const QString& address : itensDaLista(cc)) {
+    message.addTo(request.pTO);
+    for (const QString& address : barListItems(request.pCC)) {
         message.addCc(address);
     }
-    message.setFrom(from);
-    message.setSubject(titulo);
-    if (text::upperAscii(confiLeitura) == u"S"_s) {
-        message.requestReadReceipt(from);
+    message.setFrom(request.pFROM);
+    message.setSubject(request.pTITULO);
+    if (text::upperAscii(request.pConfiLeitura) == u"S"_s) {
+        message.requestReadReceipt(request.pFROM);
     }
-    return message.encode();
+    return message;
 }
 
-// The error text of a refused SMTP step: the step, the description of the last reply's
-// enhanced code, and that reply in full.
-QString erroSmtp(const QString& step, const SmtpClient& client) {
-    return step + client.enhancedCodeDescription() + u"\r\n"_s + client.fullResult();
-}
-
-struct Seguranca {
-    bool tlsFromStart;
-    bool startTls;
-};
-
-// The order in which the login tries the security modes.
-constexpr std::array<Seguranca, 4> cascata{{
-    {false, true}, // plain, STARTTLS when offered
-    {true, false}, // TLS from the start
-    {true, true},  // TLS from the start once more (STARTTLS is never sent on TLS)
-    {false, false} // plain
-}};
-
-bool entrar(SmtpClient& client, int port, const Seguranca& seguranca) {
-    if (port <= 0 || port > 65535) {
-        return false; // nothing to connect to
-    }
-    client.setPort(static_cast<quint16>(port));
-    client.setTlsFromStart(seguranca.tlsFromStart);
-    client.setStartTls(seguranca.startTls);
-    return client.login();
-}
-
-// Clears the blind-copy flag however the blind copies end, so that a later send of this
-// thread still reports its success.
-class CopiasOcultas {
+// Clears the blind-copy flag however a blind copy ends, so that the main send (and a
+// later send of this thread) still reports its success.
+class BlindCopyFlag {
 public:
-    CopiasOcultas() = default;
-    CopiasOcultas(const CopiasOcultas&) = delete;
-    CopiasOcultas& operator=(const CopiasOcultas&) = delete;
-    ~CopiasOcultas() { enviandoCopiaOculta = false; }
-};
-
-// An SMTP step refused: the send ends with this error text.
-struct FalhaSmtp {
-    QString texto;
+    BlindCopyFlag() = default;
+    BlindCopyFlag(const BlindCopyFlag&) = delete;
+    BlindCopyFlag& operator=(const BlindCopyFlag&) = delete;
+    ~BlindCopyFlag() { enviandoCopiaOculta = false; }
 };
 
 } // namespace
 
-TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
-               const QString& ppSENHA, const QString& ppFROM, const QString& ppTITULO,
-               const QString& ppCORPO, const QString& ppANEXO, const QString& ppPORTA,
-               const QString& ppSMTP, const QString& ppSSL, const QString& pPConfiLeitura,
-               QObject* ppFORM)
-    : pTO(ppTO), pCC(ppCC), pBCC(ppBCC), pSENHA(ppSENHA), pFROM(ppFROM), pTITULO(ppTITULO),
-      pCORPO(ppCORPO), pANEXO(ppANEXO), pPORTA(ppPORTA), pSMTP(ppSMTP), pFORM(ppFORM), pSSL(ppSSL),
-      pConfiLeitura(pPConfiLeitura),
+TEmail::TEmail(const EmailRequest& request, QObject* ppFORM)
+    : request_(request), pFORM(ppFORM),
       formIsEmailForm_(dynamic_cast<EmailFormFields*>(ppFORM) != nullptr), registeredForm_(ppFORM) {
     // The object frees itself once the thread has ended.
     connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -155,7 +115,7 @@ TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
         ++formsWithSends()[registeredForm_];
         // A form freed before the end step is busy no more (and its address may be
         // reused by another window).
-        connect(ppFORM, &QObject::destroyed, this, [this] { deixarFormulario(); });
+        connect(ppFORM, &QObject::destroyed, this, [this] { releaseForm(); });
     }
     // When the program ends after the end step (the launcher's close ends it), the thread
     // has only its last instructions left: let them finish before the program goes, and
@@ -173,10 +133,10 @@ TEmail::TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
 }
 
 TEmail::~TEmail() {
-    deixarFormulario();
+    releaseForm();
 }
 
-void TEmail::deixarFormulario() {
+void TEmail::releaseForm() {
     if (registeredForm_ != nullptr && --formsWithSends()[registeredForm_] <= 0) {
         formsWithSends().remove(registeredForm_);
     }
@@ -191,7 +151,7 @@ void TEmail::Resume() {
     start();
     // A thread that the system refused is neither running nor finished.
     if (!isRunning() && !isFinished()) {
-        deixarFormulario();
+        releaseForm();
         deleteLater();
         throw Error(u"Não foi possível iniciar a thread de envio."_s);
     }
@@ -203,8 +163,7 @@ void TEmail::run() {
 
 void TEmail::Execute() {
     pEmailOk = false;
-    const bool ok = enviarMensagem(pTO, pCC, pBCC, pSENHA, pFROM, pTITULO, pCORPO, pANEXO, pPORTA,
-                                   pSMTP, pSSL, pConfiLeitura);
+    const bool ok = enviarMensagem(request_);
     pEmailOk = ok;
     QMetaObject::invokeMethod(
         this, [this] { finalizarEnvio(); }, Qt::BlockingQueuedConnection);
@@ -213,25 +172,24 @@ void TEmail::Execute() {
 void TEmail::finalizarEnvio() {
     endStepDone_ = true;
     // The form may close now: this step is the send's last touch.
-    deixarFormulario();
+    releaseForm();
 
     QObject* form = pFORM.data();
     if (form == nullptr) {
         return; // closed and freed while the send ran
     }
     if (auto* fields = dynamic_cast<EmailFormFields*>(form)) {
-        if (temErroFormulario_) {
-            fields->vfErroEmail = erroFormulario_;
+        if (formError_) {
+            fields->vfErroEmail = *formError_;
         }
         fields->vfEmailOk = pEmailOk;
     }
     QMetaObject::invokeMethod(form, "close", Qt::DirectConnection);
 }
 
-void TEmail::reportarErro(const QString& text) {
+void TEmail::reportFailure(const QString& text) {
     if (formIsEmailForm_) {
-        erroFormulario_ = text;
-        temErroFormulario_ = true;
+        formError_ = text;
         return;
     }
     try {
@@ -241,99 +199,38 @@ void TEmail::reportarErro(const QString& text) {
     }
 }
 
-bool TEmail::enviarMensagem(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
-                            const QString& ppSENHA, const QString& ppFROM, const QString& ppTITULO,
-                            const QString& ppCORPO, const QString& ppANEXO, const QString& ppPORTA,
-                            const QString& ppSMTP, const QString& ppSSL,
-                            const QString& pPConfiLeitura) {
+bool TEmail::enviarMensagem(const EmailRequest& request) {
     try {
-        // Settings test: a blank value and the value "0" both count as missing.
-        const auto valor = [](const QString& text) { return text::isBlank(text) ? u"0"_s : text; };
-        const QString servidor = valor(ppSMTP);
-        const QString senha = valor(ppSENHA);
-        const QString remetente = valor(ppFROM);
-        const QString destinatario = valor(ppTO);
-        const int porta = numeroDaPorta(ppPORTA);
-        if (servidor == u"0"_s || senha == u"0"_s || remetente == u"0"_s ||
-            destinatario == u"0"_s || porta == 0) {
-            gravarRetorno(textoIncompleto);
+        const std::optional<int> port = completeSettingsPort(request);
+        if (!port) {
+            gravarRetorno(incompleteText);
             return false;
         }
+        const MimeMessage message = buildMessage(request);
+        const std::unique_ptr<MimeMessageReader> data = message.open();
 
-        const QByteArray dados =
-            montarMensagem(ppTO, ppCC, ppFROM, ppTITULO, ppCORPO, ppANEXO, pPConfiLeitura);
-
-        SmtpClient client;
-        client.setUserName(ppFROM);
-        client.setPassword(ppSENHA);
-        client.setHost(ppSMTP);
-        client.setTimeout(timeoutMs);
-
-        try {
-            const Seguranca* emUso = nullptr;
-            for (const Seguranca& seguranca : cascata) {
-                if (entrar(client, porta, seguranca)) {
-                    emUso = &seguranca;
-                    break;
-                }
-            }
-            if (emUso == nullptr) {
-                throw FalhaSmtp{erroSmtp(u"SMTP ERROR: Login:"_s, client)};
-            }
-            if (!client.mailFrom(ppFROM, dados.size())) {
-                throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailFrom:"_s, client)};
-            }
-            if (!client.mailTo(ppTO)) {
-                // Some servers take the account name with "=" in place of "@".
-                client.logout();
-                client.setUserName(QString(ppFROM).replace(u'@', u'='));
-                if (!entrar(client, porta, *emUso)) {
-                    throw FalhaSmtp{erroSmtp(u"SMTP ERROR: Login:"_s, client)};
-                }
-                if (!client.mailFrom(ppFROM, dados.size())) {
-                    throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailFrom:"_s, client)};
-                }
-                if (!client.mailTo(ppTO)) {
-                    throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailTo:"_s, client)};
-                }
-            }
-            for (const QString& copia : itensDaLista(ppCC)) {
-                if (!client.mailTo(copia)) {
-                    throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailToCC:"_s, client)};
-                }
-            }
-            const QStringList ocultas = itensDaLista(ppBCC);
-            if (!ocultas.isEmpty()) {
-                // Each blind copy is a message and a session of its own; this session
-                // waits before DATA meanwhile.
-                const CopiasOcultas limpar;
-                for (const QString& oculta : ocultas) {
-                    enviandoCopiaOculta = true;
-                    if (!enviarMensagem(oculta, QString(), QString(), ppSENHA, ppFROM, ppTITULO,
-                                        ppCORPO, ppANEXO, ppPORTA, ppSMTP, ppSSL, pPConfiLeitura)) {
-                        throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailToBCC:"_s, client)};
-                    }
-                }
-            }
-            if (!client.mailData(dados)) {
-                throw FalhaSmtp{erroSmtp(u"SMTP ERROR: MailData:"_s, client)};
-            }
-            if (!client.logout()) {
-                throw FalhaSmtp{erroSmtp(u"SMTP ERROR: Logout:"_s, client)};
-            }
-        } catch (const FalhaSmtp& falha) {
-            // No QUIT: the client drops the connection when it goes.
-            reportarErro(u"ERRO: "_s + falha.texto);
+        // Each blind copy is a whole send of its own to that one address.
+        const auto sendBlindCopy = [&](const QString& address) {
+            EmailRequest blindCopy = request;
+            blindCopy.pTO = address;
+            blindCopy.pCC.clear();
+            blindCopy.pBCC.clear();
+            enviandoCopiaOculta = true;
+            const BlindCopyFlag clearAfterwards;
+            return enviarMensagem(blindCopy);
+        };
+        EmailDelivery delivery(request, *port);
+        if (const std::optional<QString> failure = delivery.deliver(*data, sendBlindCopy)) {
+            reportFailure(u"ERRO: "_s + *failure);
             return false;
         }
-
         if (!enviandoCopiaOculta) {
-            gravarRetorno(textoSucesso);
+            gravarRetorno(successText);
         }
         return true;
     } catch (const std::exception& error) {
         // The port text, a body file or an attachment that cannot be read, "RET.TXT".
-        reportarErro(u"ERRO: "_s + messageOf(error));
+        reportFailure(u"ERRO: "_s + messageOf(error));
         return false;
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "sending/email_delivery.h"
+#include "sending/email_request.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThread>
-
-class SmtpClient;
+#include <optional>
 
 // True while the blind copies of a send are being sent; a send that finds it true writes
 // no success line. One flag per thread: each send's blind copies run on its own thread,
@@ -16,8 +18,8 @@ extern thread_local bool enviandoCopiaOculta;
 // trying a fixed order of security modes, reports the outcome and, at its end, closes the
 // form it was handed, on the main thread.
 //
-// Use (main thread): `threadEmail = new TEmail(...); threadEmail->Resume();` and never wait
-// for it. The object deletes itself once the thread has ended (it must be created on
+// Use (main thread): `threadEmail = new TEmail(request, form); threadEmail->Resume();` and
+// never wait for it. The object deletes itself once the thread has ended (it must be created on
 // the thread that runs the event loop, with `new`).
 //
 // Reporting:
@@ -36,12 +38,9 @@ class TEmail : public QThread {
     Q_OBJECT
 
 public:
-    // The twelve texts of the message and its settings, then the form to report to and
-    // close. Every text is kept as given; the thread is not started.
-    TEmail(const QString& ppTO, const QString& ppCC, const QString& ppBCC, const QString& ppSENHA,
-           const QString& ppFROM, const QString& ppTITULO, const QString& ppCORPO,
-           const QString& ppANEXO, const QString& ppPORTA, const QString& ppSMTP,
-           const QString& ppSSL, const QString& pPConfiLeitura, QObject* ppFORM);
+    // The texts of the message and its settings, and the form to report to and close.
+    // Every text is kept as given; the thread is not started.
+    TEmail(const EmailRequest& request, QObject* ppFORM);
     ~TEmail() override;
 
     // Starts the thread. Throws Error when the system refuses to start it; the object
@@ -51,45 +50,33 @@ public:
     // True while a send that will close `form` has not run its end step (main thread).
     static bool sendingTo(const QObject* form);
 
-    // The longest wait for each line of a server reply, ms.
-    static constexpr int timeoutMs = 5000;
+    // The longest wait for each line of a server reply, ms (the reply to the end of the
+    // message may take up to 10 minutes).
+    static constexpr int timeoutMs = EmailDelivery::lineTimeoutMs;
 
 protected:
     void run() override;
 
 private:
     void Execute();
-    bool enviarMensagem(const QString& ppTO, const QString& ppCC, const QString& ppBCC,
-                        const QString& ppSENHA, const QString& ppFROM, const QString& ppTITULO,
-                        const QString& ppCORPO, const QString& ppANEXO, const QString& ppPORTA,
-                        const QString& ppSMTP, const QString& ppSSL, const QString& pPConfiLeitura);
+    // One send, from the settings test to the success line: true when the message was
+    // delivered. Blind copies are sends of their own, run from within.
+    bool enviarMensagem(const EmailRequest& request);
     void finalizarEnvio();
     // A failure: into the e-mail form's error field, or a status line.
-    void reportarErro(const QString& text);
+    void reportFailure(const QString& text);
     // The form no longer counts as busy with this send (main thread).
-    void deixarFormulario();
+    void releaseForm();
 
-    QString pTO;
-    QString pCC;
-    QString pBCC;
-    QString pSENHA;
-    QString pFROM;
-    QString pTITULO;
-    QString pCORPO;
-    QString pANEXO;
-    QString pPORTA;
-    QString pSMTP;
+    EmailRequest request_;
     QPointer<QObject> pFORM;
-    QString pSSL;
-    QString pConfiLeitura;
     bool pEmailOk = false;
 
     // Decided on the main thread when the object is made: whether the form is the e-mail
     // form, so the worker never looks at the form itself.
     bool formIsEmailForm_ = false;
     // The worker's text for the form's vfErroEmail, handed over by the end step.
-    QString erroFormulario_;
-    bool temErroFormulario_ = false;
+    std::optional<QString> formError_;
     // Main thread only.
     const QObject* registeredForm_ = nullptr;
     bool endStepDone_ = false;

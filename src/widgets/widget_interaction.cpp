@@ -24,10 +24,10 @@ void WidgetInteraction::openWithShell(const QString& path) {
 }
 
 void WidgetInteraction::showPreview(const QString& title, const QString& pdfPath, int /*pageCount*/,
-                                    const QString& printJobTitle) {
+                                    const PreviewOptions& options) {
     // The window counts the pages itself from the file it shows.
     PdfPreviewWindow window(title, pdfPath);
-    window.setPrintJobTitle(printJobTitle);
+    window.setOptions(options);
     window.exec();
 }
 

@@ -13,7 +13,7 @@ public:
     void openWithShell(const QString& path) override;
     // The modal PdfPreviewWindow; throws Error when the PDF cannot be opened.
     void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override;
+                     const PreviewOptions& options) override;
     // A StatusWindow titled `title`.
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };

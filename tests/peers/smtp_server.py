@@ -6,8 +6,9 @@ message it accepts as one JSON file in --folder (0001.json, 0002.json, ... in th
 of arrival) and ends when its standard input closes or it gets SIGTERM.
 
 Each stored file holds: mail_from, rcpt_tos, mail_options, login (the user name of the
-session's AUTH, or ""), tls (whether the session was encrypted) and data_base64 (the
-message as received, after the SMTP transparency rule has been undone).
+session's AUTH, or ""), tls (whether the session was encrypted), size (the message's
+length in bytes) and data_base64 (the message as received, after the SMTP transparency
+rule has been undone; empty with --discard).
 
 Run it with the system Python (/usr/bin/python3), which sees Debian's python3-aiosmtpd.
 """
@@ -46,6 +47,17 @@ def parse_arguments():
                         help="refuse RCPT TO while logged in as this user name")
     parser.add_argument("--refuse-rcpt", default="", help="always refuse this recipient")
     parser.add_argument("--refuse-data", action="store_true", help="refuse every message")
+    parser.add_argument("--refusal-text", default="",
+                        help="the whole reply of --refuse-rcpt and --refuse-data")
+    parser.add_argument("--refusal-charset", default="utf-8",
+                        help="the character set the refusal is sent in (latin-1, ...)")
+    parser.add_argument("--data-reply-delay", type=int, default=0,
+                        help="wait this many ms before answering the end of a message")
+    parser.add_argument("--drop-data", choices=("during", "after"),
+                        help="close the connection in the middle of the message, or once "
+                             "the whole message has arrived, without a reply")
+    parser.add_argument("--discard", action="store_true",
+                        help="keep only the envelope and size of each message, not its data")
     parser.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502")
     parser.add_argument("--size", type=int, default=0, help="offer SIZE with this limit")
     parser.add_argument("--slow-ehlo", type=int, default=0,
@@ -86,9 +98,14 @@ class Handler:
         self.options = options
         self.store = store
 
+    def refusal(self, default):
+        text = self.options.refusal_text or default
+        return text.encode(self.options.refusal_charset)
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.options.refuse_rcpt and address == self.options.refuse_rcpt:
-            return f"550 5.1.1 <{address}>: Recipient address rejected: User unknown"
+            return self.refusal(
+                f"550 5.1.1 <{address}>: Recipient address rejected: User unknown")
         login = login_of(session)
         if self.options.refuse_rcpt_for_login and login == self.options.refuse_rcpt_for_login:
             return f"550 5.7.1 <{address}>: Relay access denied for {login}"
@@ -96,15 +113,20 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.options.data_reply_delay:
+            await asyncio.sleep(self.options.data_reply_delay / 1000)
         if self.options.refuse_data:
-            return "554 5.6.0 Message refused"
+            return self.refusal("554 5.6.0 Message refused")
+        content = envelope.original_content
         self.store.save({
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "mail_options": envelope.mail_options,
             "login": login_of(session),
             "tls": server.transport.get_extra_info("ssl_object") is not None,
-            "data_base64": base64.b64encode(envelope.original_content).decode("ascii"),
+            "size": len(content),
+            "data_base64": "" if self.options.discard else
+            base64.b64encode(content).decode("ascii"),
         })
         return "250 2.0.0 OK: queued"
 
@@ -142,6 +164,22 @@ class PeerSMTP(SMTP):
             await super().smtp_EHLO(hostname)
         finally:
             del self.push
+
+    async def smtp_DATA(self, arg):
+        if not self.options.drop_data or not self.envelope.rcpt_tos:
+            await super().smtp_DATA(arg)
+            return
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        if self.options.drop_data == "during":
+            await self._reader.read(16 * 1024)  # a piece of the message, then no more
+        else:
+            tail = b"\r\n"  # the whole message, up to its end line
+            while not tail.endswith(b"\r\n.\r\n"):
+                chunk = await self._reader.read(64 * 1024)
+                if not chunk:
+                    break
+                tail = (tail + chunk)[-5:]
+        self.transport.close()
 
     @auth_mechanism("CRAM-MD5")
     async def auth_CRAM_MD5(self, server, args):

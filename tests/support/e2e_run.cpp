@@ -3,12 +3,15 @@
 #include "platform/text/windows1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,28 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The unprivileged user of Debian's base system.
+constexpr uid_t nobody = 65534;
+
+// Gives group and others the rights the owner has, on `path` itself.
+void shareOwnerRights(const QString& path) {
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    QFileDevice::Permissions shared = permissions;
+    const std::pair<QFileDevice::Permission, QFileDevice::Permissions> rights[] = {
+        {QFileDevice::ReadOwner, QFileDevice::ReadGroup | QFileDevice::ReadOther},
+        {QFileDevice::WriteOwner, QFileDevice::WriteGroup | QFileDevice::WriteOther},
+        {QFileDevice::ExeOwner, QFileDevice::ExeGroup | QFileDevice::ExeOther},
+    };
+    for (const auto& [owner, others] : rights) {
+        if (permissions.testFlag(owner)) {
+            shared |= others;
+        }
+    }
+    if (shared != permissions && !QFile::setPermissions(path, shared)) {
+        throw std::runtime_error("cannot open the run's folder to the unprivileged user");
+    }
 }
 
 } // namespace
@@ -77,6 +102,14 @@ QString E2eRun::writeWorkFile(const QString& relative, const QByteArray& bytes) 
     return root_.write(u"work/"_s + relative, bytes);
 }
 
+QByteArray E2eRun::readWorkFile(const QString& relative) const {
+    return root_.read(u"work/"_s + relative);
+}
+
+QString E2eRun::writeBinFile(const QString& name, const QByteArray& bytes) const {
+    return root_.write(u"bin/"_s + name, bytes);
+}
+
 void E2eRun::mapDrive(const QString& letter, const QString& folder) const {
     const QString link = winePrefix() + u"/dosdevices/"_s + letter.toLower() + u':';
     QFile::remove(link);
@@ -89,8 +122,29 @@ void E2eRun::setEnvironment(const QString& name, const QString& value) {
     environment_.insert(name, value);
 }
 
+void E2eRun::runUnprivileged() {
+    unprivileged_ = true;
+}
+
 void E2eRun::start(const QStringList& arguments) {
     process_ = std::make_unique<QProcess>();
+    if (unprivileged_ && geteuid() == 0) {
+        shareOwnerRights(root_.path());
+        QDirIterator entries(root_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            // A link is left alone: its rights are those of what it names, maybe outside.
+            if (!entries.nextFileInfo().isSymLink()) {
+                shareOwnerRights(entries.filePath());
+            }
+        }
+        process_->setChildProcessModifier([] {
+            // In the child, before the tool starts: without these it would run as root.
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+                _exit(126);
+            }
+        });
+    }
     process_->setProcessEnvironment(environment_);
     process_->setWorkingDirectory(workFolder());
     process_->setProcessChannelMode(QProcess::SeparateChannels);

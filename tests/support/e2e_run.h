@@ -42,10 +42,20 @@ public:
     QString workFile(const QString& relative) const;
     // Writes a file inside the working folder, creating its folders; returns its path.
     QString writeWorkFile(const QString& relative, const QByteArray& bytes) const;
+    // The bytes of a file inside the working folder; empty when it is missing.
+    QByteArray readWorkFile(const QString& relative) const;
+    // Writes a file beside the executable (a status file left from before); returns its path.
+    QString writeBinFile(const QString& name, const QByteArray& bytes) const;
     // Maps a drive letter (one letter) to a folder in the run's WINEPREFIX.
     void mapDrive(const QString& letter, const QString& folder) const;
     // Sets (or replaces) an environment variable of the run; call before starting.
     void setEnvironment(const QString& name, const QString& value);
+    // Runs the tool as a user without privileges, so that file permissions hold for it: when
+    // the tests run as root (who reads any file), the tool runs as "nobody" (65534), and at
+    // every start each file and folder of the run gets for everyone the rights its owner
+    // has (a file made unreadable stays unreadable). Otherwise the tool runs as the tests'
+    // own user, as always. Call before starting.
+    void runUnprivileged();
 
     // Starts the tool and waits until it ends by itself. False when it was still running
     // after `timeLimitMs` (it is killed then).
@@ -81,4 +91,5 @@ private:
     TempFolder root_;
     QProcessEnvironment environment_;
     std::unique_ptr<QProcess> process_;
+    bool unprivileged_ = false;
 };

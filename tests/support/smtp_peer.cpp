@@ -1,6 +1,5 @@
 #include "support/smtp_peer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -37,8 +36,7 @@ bool SmtpPeer::start() {
         error_ = u"cannot make a temporary folder"_s;
         return false;
     }
-    QStringList arguments{QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/peers/smtp_server.py"),
-                          u"--folder"_s, folder()};
+    QStringList arguments{u"--folder"_s, folder()};
     if (options_.startTls) {
         arguments << u"--starttls"_s;
     }
@@ -60,6 +58,23 @@ bool SmtpPeer::start() {
     if (options_.refuseData) {
         arguments << u"--refuse-data"_s;
     }
+    if (!options_.refusalText.isEmpty()) {
+        arguments << u"--refusal-text"_s << options_.refusalText;
+    }
+    if (!options_.refusalCharset.isEmpty()) {
+        arguments << u"--refusal-charset"_s << options_.refusalCharset;
+    }
+    if (options_.dataReplyDelayMs > 0) {
+        arguments << u"--data-reply-delay"_s << QString::number(options_.dataReplyDelayMs);
+    }
+    if (options_.dropData != SmtpPeerOptions::DropData::Never) {
+        arguments << u"--drop-data"_s
+                  << (options_.dropData == SmtpPeerOptions::DropData::During ? u"during"_s
+                                                                             : u"after"_s);
+    }
+    if (options_.discardData) {
+        arguments << u"--discard"_s;
+    }
     if (options_.refuseEhlo) {
         arguments << u"--refuse-ehlo"_s;
     }
@@ -76,53 +91,15 @@ bool SmtpPeer::start() {
         arguments << u"--stall-tls"_s;
     }
 
-    process_ = std::make_unique<QProcess>();
-    process_->setProgram(QStringLiteral(VUZUVEVA_SYSTEM_PYTHON));
-    process_->setArguments(arguments);
-    process_->start();
-    if (!process_->waitForStarted(15000)) {
-        error_ = u"the SMTP peer did not start: "_s + process_->errorString();
-        process_.reset();
+    if (!process_.startServer(u"smtp_server.py"_s, arguments)) {
+        error_ = process_.errorText();
         return false;
     }
-    // The first line of its output is the port it listens on.
-    const QDeadlineTimer deadline(15000);
-    while (!process_->canReadLine()) {
-        if (process_->state() != QProcess::Running || deadline.hasExpired()) {
-            process_->waitForFinished(100);
-            error_ = u"the SMTP peer gave no port: "_s +
-                     QString::fromUtf8(process_->readAllStandardError());
-            stop();
-            return false;
-        }
-        process_->waitForReadyRead(
-            static_cast<int>(std::min<qint64>(deadline.remainingTime(), 500)));
-    }
-    bool ok = false;
-    const uint port = QString::fromLatin1(process_->readLine()).trimmed().toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        error_ = u"the SMTP peer printed no port"_s;
-        stop();
-        return false;
-    }
-    port_ = static_cast<quint16>(port);
     return true;
 }
 
 void SmtpPeer::stop() {
-    if (!process_) {
-        return;
-    }
-    // The script ends when its standard input closes; terminate and kill are the fallbacks.
-    process_->closeWriteChannel();
-    if (!process_->waitForFinished(3000)) {
-        process_->terminate();
-        if (!process_->waitForFinished(3000)) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
-    process_.reset();
+    process_.stop();
 }
 
 QList<SmtpPeerMessage> SmtpPeer::messages() const {
@@ -140,6 +117,7 @@ QList<SmtpPeerMessage> SmtpPeer::messages() const {
         message.mailOptions = toStrings(record.value(u"mail_options"_s));
         message.login = record.value(u"login"_s).toString();
         message.tls = record.value(u"tls"_s).toBool();
+        message.size = record.value(u"size"_s).toInteger();
         message.data = QByteArray::fromBase64(record.value(u"data_base64"_s).toString().toLatin1());
         out.append(message);
     }
@@ -183,13 +161,14 @@ ParsedMessage SmtpPeer::parse(const QByteArray& message) {
         parsed.headers.append({pair.at(0).toString(), pair.at(1).toString()});
     }
     parsed.contentType = record.value(u"content_type"_s).toString();
+    parsed.multipart = record.value(u"multipart"_s).toBool();
     parsed.defects = toStrings(record.value(u"defects"_s));
     for (const QJsonValue& value : record.value(u"parts"_s).toArray()) {
         const QJsonObject part = value.toObject();
         parsed.parts.append(
             {part.value(u"content_type"_s).toString(), part.value(u"charset"_s).toString(),
              part.value(u"disposition"_s).toString(), part.value(u"filename"_s).toString(),
-             part.value(u"transfer_encoding"_s).toString(),
+             part.value(u"name"_s).toString(), part.value(u"transfer_encoding"_s).toString(),
              QByteArray::fromBase64(part.value(u"content_base64"_s).toString().toLatin1())});
     }
     return parsed;

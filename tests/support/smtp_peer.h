@@ -1,12 +1,13 @@
 #pragma once
 
+#include "support/peer_process.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 
 // A real SMTP server on 127.0.0.1 for tests: tests/peers/smtp_server.py (aiosmtpd, run
 // with the system Python), started in its own process on a free port and stopped by the
@@ -38,6 +39,20 @@ struct SmtpPeerOptions {
     QString refuseRecipient{};
     // DATA is refused with "554 5.6.0 Message refused".
     bool refuseData = false;
+    // The whole reply of the two refusals above in place of their own texts, and the
+    // character set it is sent in ("latin-1" for a server that does not speak UTF-8).
+    QString refusalText{};
+    QString refusalCharset{};
+    // Wait this long (ms) before answering the end of a message (a server that scans the
+    // message before it accepts it).
+    int dataReplyDelayMs = 0;
+    // Close the connection without a reply after DATA's 354: in the middle of the message
+    // (after its first 16 KiB), or once the whole message with its end line has arrived.
+    enum class DropData { Never, During, After };
+    DropData dropData = DropData::Never;
+    // Keep only the envelope and the size of each message (for benchmarks); data stays
+    // empty.
+    bool discardData = false;
     // EHLO is refused with "502 5.5.1 EHLO not implemented" (clients fall back to HELO).
     bool refuseEhlo = false;
     // Offer SIZE with this limit in bytes; 0: SIZE is not offered.
@@ -58,6 +73,7 @@ struct SmtpPeerMessage {
     QStringList mailOptions; // the parameters after MAIL FROM ("SIZE=1234")
     QString login;           // the user name the session logged in with; empty without AUTH
     bool tls = false;        // whether the session was encrypted
+    qint64 size = 0;         // the message's length in bytes
     QByteArray data;         // the message as received (after the SMTP transparency rule)
 };
 
@@ -68,12 +84,15 @@ struct ParsedMimePart {
     QString charset;          // "iso-8859-1"; empty when none
     QString disposition;      // "inline", "attachment"; empty when none
     QString fileName;         // decoded (RFC 2231 / encoded-word); empty when none
+    QString name;             // the media type's name parameter, decoded; empty when none
     QString transferEncoding; // "base64", "quoted-printable"
     QByteArray content;       // the decoded bytes of the part
 };
 struct ParsedMessage {
     QList<QPair<QString, QString>> headers; // in order, values decoded
     QString contentType;                    // "multipart/mixed"
+    bool multipart = false;
+    // The parts of a multipart; a message that is not multipart is its own one part.
     QList<ParsedMimePart> parts;
     QStringList defects; // what the parser found wrong; empty for a sound message
     // The decoded value of the first header of that name (case ignored); empty if none.
@@ -95,7 +114,7 @@ public:
     // Stops the server; harmless when it is not running.
     void stop();
 
-    quint16 port() const { return port_; }
+    quint16 port() const { return process_.port(); }
     QString errorText() const { return error_; }
     // The folder where messages are stored (one .json file per message).
     QString folder() const;
@@ -109,7 +128,6 @@ public:
 private:
     SmtpPeerOptions options_;
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
-    quint16 port_ = 0;
+    PeerProcess process_;
     QString error_;
 };

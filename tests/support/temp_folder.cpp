@@ -11,6 +11,11 @@ TempFolder::TempFolder() {
     }
 }
 
+QByteArray TempFolder::read(const QString& relative) const {
+    QFile in(file(relative));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 QString TempFolder::write(const QString& relative, const QByteArray& bytes) const {
     const QString path = file(relative);
     QDir().mkpath(QFileInfo(path).path());

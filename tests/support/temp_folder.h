@@ -11,6 +11,8 @@ public:
     QString file(const QString& relative) const { return dir_.filePath(relative); }
     // Writes bytes to a path inside the folder, creating its parent folders.
     QString write(const QString& relative, const QByteArray& bytes) const;
+    // The bytes of a file inside the folder; empty when it is missing.
+    QByteArray read(const QString& relative) const;
 
 private:
     QTemporaryDir dir_;

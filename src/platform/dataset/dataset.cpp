@@ -11,9 +11,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text as a single-byte field of `width` holds it.
+// The text as a single-byte field of `width` holds it: its first `width` characters, each
+// one byte of the code page. Text that fits is kept as it is, without a copy.
 QString storedText(const QString& value, int width) {
-    return windows1252::decode(windows1252::encode(value).left(width));
+    const QStringView kept = QStringView(value).left(width);
+    if (windows1252::canEncode(kept)) {
+        return kept.size() == value.size() ? value : kept.toString();
+    }
+    return windows1252::decode(windows1252::encode(kept));
+}
+
+// Field names match regardless of the case of the letters a to z only.
+bool sameFieldName(QStringView a, QStringView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const auto upper = [](char16_t ch) {
+        return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - (u'a' - u'A')) : ch;
+    };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upper(a[i].unicode()) != upper(b[i].unicode())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -28,7 +49,6 @@ Dataset& Dataset::addTextField(const QString& name, int width) {
         throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
     }
     fields_.push_back({name, FieldKind::Text, width});
-    fieldKeys_.push_back(text::upperAscii(name));
     return *this;
 }
 
@@ -37,13 +57,15 @@ Dataset& Dataset::addBlobField(const QString& name) {
         throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
     }
     fields_.push_back({name, FieldKind::Blob, 0});
-    fieldKeys_.push_back(text::upperAscii(name));
+    hasBlobFields_ = true;
     return *this;
 }
 
 int Dataset::fieldIndex(const QString& name) const {
-    const auto found = std::find(fieldKeys_.begin(), fieldKeys_.end(), text::upperAscii(name));
-    return found == fieldKeys_.end() ? -1 : static_cast<int>(found - fieldKeys_.begin());
+    const auto found = std::find_if(fields_.begin(), fields_.end(), [&](const Field& field) {
+        return sameFieldName(field.name, name);
+    });
+    return found == fields_.end() ? -1 : static_cast<int>(found - fields_.begin());
 }
 
 int Dataset::requireField(const QString& name) const {
@@ -62,7 +84,9 @@ void Dataset::empty() {
 Dataset::Record Dataset::blankRecord() const {
     Record record;
     record.texts.resize(static_cast<qsizetype>(fields_.size()));
-    record.blobs.resize(static_cast<qsizetype>(fields_.size()));
+    if (hasBlobFields_) {
+        record.blobs.resize(static_cast<qsizetype>(fields_.size()));
+    }
     return record;
 }
 
@@ -74,30 +98,37 @@ void Dataset::append() {
     pending_ = true;
 }
 
-int Dataset::writableField(const QString& name, FieldKind kind) const {
-    const int index = requireField(name);
-    if (fields_[static_cast<std::size_t>(index)].kind != kind) {
+int Dataset::writableField(int field, FieldKind kind) const {
+    if (field < 0 || field >= static_cast<int>(fields_.size())) {
+        throw Error(u"%1: Field index %2 out of range"_s.arg(name_, QString::number(field)));
+    }
+    const Field& f = fields_[static_cast<std::size_t>(field)];
+    if (f.kind != kind) {
         throw Error(u"%1: Field '%2' is not a %3 field"_s.arg(
-            name_, name, kind == FieldKind::Text ? u"text"_s : u"blob"_s));
+            name_, f.name, kind == FieldKind::Text ? u"text"_s : u"blob"_s));
     }
     if (!pending_) {
         throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
     }
-    return index;
+    return field;
 }
 
 void Dataset::setField(const QString& name, const QString& value) {
-    const int index = writableField(name, FieldKind::Text);
+    setField(requireField(name), value);
+}
+
+void Dataset::setField(int field, const QString& value) {
+    const int index = writableField(field, FieldKind::Text);
     pendingRecord_.texts[index] = storedText(value, fields_[static_cast<std::size_t>(index)].width);
 }
 
 void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
-    const int index = writableField(name, FieldKind::Blob);
+    const int index = writableField(requireField(name), FieldKind::Blob);
     pendingRecord_.blobs[index] = bytes;
 }
 
 void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
-    const int index = writableField(name, FieldKind::Blob);
+    const int index = writableField(requireField(name), FieldKind::Blob);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
@@ -110,8 +141,11 @@ void Dataset::clearField(const QString& name) {
     if (!pending_) {
         throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
     }
-    pendingRecord_.texts[index].clear();
-    pendingRecord_.blobs[index].clear();
+    if (fields_[static_cast<std::size_t>(index)].kind == FieldKind::Blob) {
+        pendingRecord_.blobs[index].clear();
+    } else {
+        pendingRecord_.texts[index].clear();
+    }
 }
 
 void Dataset::post() {

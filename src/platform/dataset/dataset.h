@@ -50,8 +50,10 @@ public:
     // Starts a new record with every field unset (posting a pending one first).
     void append();
     // Sets a text field of the pending record, cut as described above. Throws Error for an
-    // unknown field, a blob field or when no record is pending.
+    // unknown field, a blob field or when no record is pending. Readers that fill many
+    // records resolve each field once with requireField and set it by position.
     void setField(const QString& name, const QString& value);
+    void setField(int field, const QString& value);
     // Sets a blob field of the pending record. Same errors as setField, for a text field too.
     void setBlob(const QString& name, const QByteArray& bytes);
     // Loads a whole file into a blob field of the pending record. Throws Error when the file
@@ -75,18 +77,19 @@ public:
     QByteArray bytes(int record, const QString& field) const;
 
 private:
-    // One slot per field: text fields use `texts`, blob fields `blobs`.
+    // One slot per field: text fields use `texts`, blob fields `blobs`. A dataset without
+    // blob fields keeps `blobs` empty.
     struct Record {
         QList<QString> texts;
         QList<QByteArray> blobs;
     };
 
-    int writableField(const QString& name, FieldKind kind) const;
+    int writableField(int field, FieldKind kind) const;
     Record blankRecord() const;
 
     QString name_;
     std::vector<Field> fields_;
-    std::vector<QString> fieldKeys_; // the field names in ASCII capitals, for lookups
+    bool hasBlobFields_ = false;
     std::vector<Record> records_;
     Record pendingRecord_;
     bool pending_ = false;

@@ -1,94 +1,245 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/system/error.h"
 #include "platform/text/windows1252.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// Blanks, tabs and vertical tabs around names and values do not count.
-QString trimBlanksAndTabs(QStringView value) {
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    auto isBlank = [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\v'; };
-    while (begin < end && isBlank(value.at(begin))) {
-        ++begin;
-    }
-    while (end > begin && isBlank(value.at(end - 1))) {
-        --end;
-    }
-    return value.mid(begin, end - begin).toString();
+// What Windows trims around names and values: blanks, tab to carriage return, and ^Z (the
+// old end-of-file mark some writers still leave). Every one is the same byte in
+// Windows-1252, so the file is cut up as bytes.
+constexpr bool isTrimmed(char byte) {
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D) || byte == 0x1A;
 }
 
-QString profileValue(QStringView raw) {
-    QString value = trimBlanksAndTabs(raw);
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front()) {
-        value = value.mid(1, value.size() - 2);
+inline char16_t folded(char16_t ch) {
+    if (ch < 0x80) {
+        return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
     }
-    return value.left(IniFile::maxValueLength);
+    return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(ch)));
 }
 
-// A section or key name asked for loses the blanks around it (blanks only: a tab stays
-// and then matches nothing).
-QString requestedName(const QString& name) {
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && name.at(begin) == u' ') {
-        ++begin;
+// A name asked for loses the blanks around it (blanks only: a tab stays and then matches
+// nothing).
+QStringView withoutBlanks(QStringView name) {
+    while (!name.isEmpty() && name.front() == u' ') {
+        name = name.sliced(1);
     }
-    while (end > begin && name.at(end - 1) == u' ') {
-        --end;
+    while (!name.isEmpty() && name.back() == u' ') {
+        name.chop(1);
     }
-    return name.mid(begin, end - begin);
+    return name;
+}
+
+// A name asked for, case-folded as the file's names are.
+class RequestedName {
+public:
+    explicit RequestedName(QStringView name) {
+        name = withoutBlanks(name);
+        folded_.resize(name.size());
+        std::transform(name.begin(), name.end(), folded_.begin(),
+                       [](QChar ch) { return folded(ch.unicode()); });
+    }
+    QStringView view() const { return QStringView(folded_.constData(), folded_.size()); }
+
+private:
+    QVarLengthArray<char16_t, 64> folded_;
+};
+
+// The file's bytes; empty when there is no such file. Anything else that keeps the file
+// from being read is an error: reading it as empty would print blank documents and then
+// delete the input.
+QByteArray profileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        struct stat info {};
+        const bool missing = ::stat(QFile::encodeName(path).constData(), &info) != 0 &&
+                             (errno == ENOENT || errno == ENOTDIR);
+        if (missing) {
+            return {};
+        }
+        throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw Error(u"Cannot read file \"%1\". %2"_s.arg(path, file.errorString()));
+    }
+    return bytes;
 }
 
 } // namespace
 
-IniFile::IniFile(const QString& path) : path_(path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+IniFile::IniFile(const QString& path) : path_(path), bytes_(profileBytes(path)) {
+    parse();
+    indexSections();
+}
+
+void IniFile::parse() {
+    const char* const data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    // Where to look for a byte in [from, to): its position, or -1.
+    const auto position = [data](char byte, qsizetype from, qsizetype to) -> qsizetype {
+        const void* found = std::memchr(data + from, byte, static_cast<std::size_t>(to - from));
+        return found == nullptr ? -1 : static_cast<const char*>(found) - data;
+    };
+    bool inSection = false;
+    int number = 1;
+    qsizetype nextLf = -1; // the next LF at or after `begin`, found once for all lines before it
+    for (qsizetype begin = 0; begin < size; ++number) {
+        if (nextLf < begin) {
+            nextLf = position('\n', begin, size);
+            if (nextLf < 0) {
+                nextLf = size;
+            }
+        }
+        // A CR ends a line as an LF does; CR LF ends one line.
+        const qsizetype cr = position('\r', begin, nextLf);
+        const qsizetype end = cr < 0 ? nextLf : cr;
+        parseLine({begin, end, position('=', begin, end), position('\0', begin, end), number},
+                  inSection);
+        begin = end + (cr >= 0 && cr + 1 == nextLf ? 2 : 1);
+    }
+}
+
+void IniFile::parseLine(Line line, bool& inSection) {
+    const char* const data = bytes_.constData();
+    qsizetype begin = line.begin;
+    qsizetype end = line.end;
+
+    // Windows stops at the first NUL. When only NULs and trimmed characters follow, the line
+    // simply ends there; when text follows, that text would be lost, so it is remembered.
+    if (line.nul >= 0 &&
+        std::all_of(data + line.nul, data + end, [](char b) { return b == 0 || isTrimmed(b); })) {
+        end = line.nul;
+        line.nul = -1;
+        if (line.equals >= end) {
+            line.equals = -1;
+        }
+    }
+
+    while (begin < end && isTrimmed(data[begin])) {
+        ++begin;
+    }
+    while (end > begin && isTrimmed(data[end - 1])) {
+        --end;
+    }
+    if (begin == end || data[begin] == ';') {
         return;
     }
-    const QString content = windows1252::decode(file.readAll());
-    Section* current = nullptr;
-    for (QStringView line : QStringView(content).split(u'\n')) {
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
+
+    const auto refuseNul = [&](const QString& what) {
+        throw Error(u"\"%1\", line %2: %3 holds a NUL byte (code 0) with more text after it."_s.arg(
+            path_, QString::number(line.number), what));
+    };
+
+    if (data[begin] == '[') {
+        qsizetype close = end - 1;
+        while (close > begin && data[close] != ']') {
+            --close;
         }
-        const QString trimmed = trimBlanksAndTabs(line);
-        if (trimmed.isEmpty() || trimmed.startsWith(u';')) {
-            continue;
-        }
-        if (trimmed.startsWith(u'[')) {
-            const qsizetype close = trimmed.indexOf(u']');
-            const QString name =
-                trimBlanksAndTabs(QStringView(trimmed).mid(1, close < 0 ? -1 : close - 1));
-            const QString folded = name.toCaseFolded();
-            if (!firstSectionByName_.contains(folded)) {
-                firstSectionByName_.insert(folded, sections_.size());
+        if (close > begin) {
+            if (line.nul >= 0) {
+                refuseNul(u"a section header"_s);
             }
-            sections_.append(Section{name, {}});
-            current = &sections_.last();
-            continue;
+            qsizetype nameBegin = begin + 1;
+            qsizetype nameEnd = close;
+            while (nameBegin < nameEnd && isTrimmed(data[nameBegin])) {
+                ++nameBegin;
+            }
+            while (nameEnd > nameBegin && isTrimmed(data[nameEnd - 1])) {
+                --nameEnd;
+            }
+            sections_.push_back({foldName(nameBegin, nameEnd), nameEnd - nameBegin,
+                                 static_cast<qsizetype>(entries_.size()), 0});
+            inSection = true;
+            return;
         }
-        if (current == nullptr) {
-            continue; // keys before the first section belong to none
-        }
-        const qsizetype equals = trimmed.indexOf(u'=');
-        if (equals < 0) {
-            current->entries.append(Entry{trimmed, QString()});
-        } else {
-            current->entries.append(Entry{trimBlanksAndTabs(QStringView(trimmed).left(equals)),
-                                          profileValue(QStringView(trimmed).mid(equals + 1))});
+        // No ']': not a section header; Windows reads it as any other line.
+    }
+
+    if (line.equals < 0) {
+        return; // not a key
+    }
+    qsizetype nameEnd = line.equals;
+    while (nameEnd > begin && isTrimmed(data[nameEnd - 1])) {
+        --nameEnd;
+    }
+    if (nameEnd == begin) {
+        return; // nothing before the '=': not a key either
+    }
+    if (line.nul >= 0 && line.nul < line.equals) {
+        refuseNul(u"a key name"_s);
+    }
+    if (!inSection) {
+        return; // keys before the first section belong to none
+    }
+
+    qsizetype value = line.equals + 1;
+    while (value < end && isTrimmed(data[value])) {
+        ++value;
+    }
+    qsizetype valueLength = end - value;
+    if (valueLength >= 2 && (data[value] == '"' || data[value] == '\'') &&
+        data[end - 1] == data[value]) {
+        ++value;
+        valueLength -= 2;
+    }
+    valueLength = std::min(valueLength, maxValueLength);
+
+    entries_.push_back({foldName(begin, nameEnd), nameEnd - begin, value, valueLength,
+                        line.nul >= value && line.nul < value + valueLength});
+    ++sections_.back().entryCount;
+}
+
+qsizetype IniFile::foldName(qsizetype begin, qsizetype end) {
+    const qsizetype offset = folded_.size();
+    folded_.resize(offset + (end - begin));
+    char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes_[i]);
+        *out++ = folded(byte < 0x80 ? byte : windows1252::character(byte));
+    }
+    return offset;
+}
+
+void IniFile::indexSections() {
+    firstSectionByName_.reserve(static_cast<qsizetype>(sections_.size()));
+    for (qsizetype i = 0; i < static_cast<qsizetype>(sections_.size()); ++i) {
+        const Section& section = sections_[static_cast<std::size_t>(i)];
+        const QStringView name = foldedName(section.name, section.nameLength);
+        // Only the first section of a name is read; later ones of the same name are not seen.
+        if (!firstSectionByName_.contains(name)) {
+            firstSectionByName_.insert(name, i);
         }
     }
 }
 
+QStringView IniFile::foldedName(qsizetype offset, qsizetype length) const {
+    return QStringView(folded_).sliced(offset, length);
+}
+
 const IniFile::Section* IniFile::findSection(const QString& section) const {
-    // Only the first section of a name is read; later ones of the same name are not seen.
-    const auto found = firstSectionByName_.constFind(requestedName(section).toCaseFolded());
-    return found == firstSectionByName_.cend() ? nullptr : &sections_.at(found.value());
+    // The same text object as last time (readers pass the name they got once) is the
+    // common case, told without comparing.
+    const bool same = section.constData() == lastSectionAsked_.constData()
+                          ? section.size() == lastSectionAsked_.size()
+                          : section == lastSectionAsked_;
+    if (lastSectionAsked_.isNull() || !same) {
+        const auto found = firstSectionByName_.constFind(RequestedName(section).view());
+        lastSectionFound_ = found == firstSectionByName_.cend() ? -1 : *found;
+        lastSectionAsked_ = section.isNull() ? u""_s : section;
+    }
+    return lastSectionFound_ < 0 ? nullptr
+                                 : &sections_[static_cast<std::size_t>(lastSectionFound_)];
 }
 
 const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
@@ -96,19 +247,36 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     if (s == nullptr) {
         return nullptr;
     }
-    const QString wanted = requestedName(key);
-    for (const Entry& e : s->entries) {
-        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
-            return &e;
+    const QStringView wanted = withoutBlanks(key);
+    const auto sameName = [&](const Entry& entry) {
+        if (entry.nameLength != wanted.size()) {
+            return false;
         }
-    }
-    return nullptr;
+        const QStringView name = foldedName(entry.name, entry.nameLength);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i].unicode() != folded(wanted[i].unicode())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto first = entries_.begin() + s->firstEntry;
+    const auto found = std::find_if(first, first + s->entryCount, sameName);
+    return found == first + s->entryCount ? nullptr : &*found;
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     const Entry* entry = find(section, key);
-    return entry ? entry->value : defaultValue;
+    if (entry == nullptr) {
+        return defaultValue;
+    }
+    if (entry->valueHoldsNul) {
+        throw Error(
+            u"\"%1\": the value of key \"%2\" in section [%3] holds a NUL byte (code 0) with more "
+            u"text after it."_s.arg(path_, key, section));
+    }
+    return windows1252::decode(QByteArrayView(bytes_).sliced(entry->value, entry->valueLength));
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -121,13 +289,16 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 
 bool IniFile::sectionExists(const QString& section) const {
     const Section* s = findSection(section);
-    return s != nullptr && !s->entries.isEmpty();
+    return s != nullptr && s->entryCount > 0;
 }
 
 QStringList IniFile::numberedSections(const QString& prefix) const {
     QStringList sections;
-    for (int number = 1; sectionExists(prefix + QString::number(number)); ++number) {
-        sections.append(prefix + QString::number(number));
+    for (int number = 1;; ++number) {
+        QString name = prefix + QString::number(number);
+        if (!sectionExists(name)) {
+            return sections;
+        }
+        sections.append(std::move(name));
     }
-    return sections;
 }

@@ -1,20 +1,39 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 // A profile (INI) file read with the Windows profile rules that the calling program's
 // files are written for:
-// - section and key names match regardless of case; the first matching one wins (a later
-//   section of the same name is not read);
-// - names and values are trimmed of blanks, tabs and vertical tabs; a value then loses one
-//   pair of matching quotes around it; the names asked for lose their blanks;
-// - a value is at most 2047 characters long;
-// - a missing key reads as the default; a section exists only when it holds a key;
-// - lines starting with ';' are comments; CR LF or LF line ends; Windows-1252 text.
-// The file is read once, when the object is made; a missing file reads as empty.
+// - Windows-1252 text. A line ends at a CR, at an LF or at any run of them (CR LF, a lone
+//   CR, CR CR LF).
+// - A line "[name]" starts a section; the name runs from the '[' to the last ']' of the
+//   line. A line starting with '[' but holding no ']' starts no section and is read as any
+//   other line.
+// - A line "name=value" is a key of the section above it; keys before the first section
+//   belong to none. A line without '=', or with nothing before its '=', is not a key.
+//   Lines starting with ';' are comments.
+// - Names and values are trimmed of blanks, of the controls 0x09 to 0x0D and of ^Z (0x1A).
+//   A value then loses one pair of matching quotes (" or ') around it, and is at most 2047
+//   characters long.
+// - Section and key names match regardless of case; the first matching section and key
+//   win (a later section of the same name is never read). The names asked for lose the
+//   blanks around them.
+// - A missing key reads as the default; a section exists only when it holds a key.
+//
+// NUL bytes. Windows reads a line only up to its first NUL. Where nothing but NULs and
+// trimmed characters follow it (a NUL that ends a value, a file padded with NULs at its
+// end), nothing is lost, and the line reads as Windows reads it. Where text follows it,
+// Windows would drop that text without a word; this reader refuses instead: reading such a
+// value throws Error naming the file, the section and the key, and a section header or a
+// key name holding one makes the file fail to load (Error naming the file and the line).
+//
+// The file is read once, when the object is made. A missing file reads as empty; a file
+// that exists but cannot be read (no permission, a folder, an I/O error) throws Error with
+// the reason.
 class IniFile {
 public:
     static constexpr qsizetype maxValueLength = 2047;
@@ -32,21 +51,50 @@ public:
     QStringList numberedSections(const QString& prefix) const;
 
 private:
+    // Names are offsets into folded_, values offsets into bytes_: the file is cut into
+    // pieces once, and a value is decoded only when it is read.
     struct Entry {
-        QString key;
-        QString value;
+        qsizetype name;
+        qsizetype nameLength;
+        qsizetype value;
+        qsizetype valueLength;
+        bool valueHoldsNul; // text follows a NUL inside the value
     };
     struct Section {
-        QString name;
-        QList<Entry> entries;
+        qsizetype name;
+        qsizetype nameLength;
+        qsizetype firstEntry;
+        qsizetype entryCount;
+    };
+    // One line of the file: [begin, end) without its line end; the first '=' and the first
+    // NUL in it, or -1.
+    struct Line {
+        qsizetype begin;
+        qsizetype end;
+        qsizetype equals;
+        qsizetype nul;
+        int number;
     };
 
+    void parse();
+    // `inSection`: whether key lines have a section to go to (none before the first).
+    void parseLine(Line line, bool& inSection);
+    qsizetype foldName(qsizetype begin, qsizetype end);
+    void indexSections();
     const Section* findSection(const QString& section) const;
     const Entry* find(const QString& section, const QString& key) const;
+    QStringView foldedName(qsizetype offset, qsizetype length) const;
 
     QString path_;
-    QList<Section> sections_;
-    // The first section of each case-folded name: files with thousands of numbered
-    // sections are read key by key, so the lookup must not scan them all.
-    QHash<QString, qsizetype> firstSectionByName_;
+    QByteArray bytes_; // the whole file, as Windows-1252 bytes
+    QString folded_;   // section and key names, case-folded once for every lookup
+    std::vector<Section> sections_;
+    std::vector<Entry> entries_;
+    // The first section of each case-folded name (views into folded_): files with thousands
+    // of numbered sections are read key by key, so a lookup must not scan them all.
+    QHash<QStringView, qsizetype> firstSectionByName_;
+    // The last section looked up: readers ask for one key after another of the same section.
+    // (So an IniFile is read from one thread at a time.)
+    mutable QString lastSectionAsked_;
+    mutable qsizetype lastSectionFound_ = -1; // an index into sections_, or -1 for none
 };

@@ -1,9 +1,10 @@
 #include "platform/net/mime_message.h"
 
+#include "platform/net/mime_message_reader.h"
 #include "platform/system/error.h"
+#include "platform/system/file_lock.h"
 #include "platform/system/windows_path.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -18,8 +19,9 @@ namespace {
 constexpr qsizetype foldAt = 78;
 // RFC 5322's hard limit of a line.
 constexpr qsizetype maxLine = 998;
-// RFC 2047's limit of one encoded-word.
+// RFC 2047's limit of one encoded-word, and of a header line that holds encoded-words.
 constexpr qsizetype maxEncodedWord = 75;
+constexpr qsizetype maxEncodedLine = 76;
 
 bool isPrintableAscii(const QString& text) {
     for (const QChar c : text) {
@@ -124,9 +126,13 @@ QByteArray rfc2231Parameter(const QByteArray& name, const QString& value) {
     return out;
 }
 
-QByteArray encodedWord(const QString& text) {
-    const QByteArray charset = MimeMessage::charsetFor(text);
+QByteArray encodedWord(const QString& text, const QByteArray& charset) {
     return "=?" + charset + "?B?" + MimeMessage::encodeInCharset(text, charset).toBase64() + "?=";
+}
+
+// A text that a reader would take for encoded-words if it stood unencoded.
+bool looksEncoded(const QString& text) {
+    return text.contains(u"=?"_s);
 }
 
 } // namespace
@@ -137,19 +143,17 @@ void MimeMessage::setBodyText(const QString& text) {
 }
 
 void MimeMessage::addAttachment(const QString& fileName, const QByteArray& content) {
-    attachments_.append({baseName(fileName), content});
+    attachments_.append({baseName(fileName), {}, content, content.size()});
 }
 
-void MimeMessage::addAttachmentFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Não foi possível abrir o anexo \"%1\": %2"_s.arg(path, file.errorString()));
+void MimeMessage::addAttachmentFile(const QString& path, const QString& fileName) {
+    // Opened now to find out early whether it can be read at all; read when sent.
+    LockedReadFile file(path, LockedReadFile::Sharing::DenyWriters);
+    if (!QFileInfo(path).isFile()) {
+        throw Error(u"Cannot open file \"%1\". It is not a file"_s.arg(path));
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw Error(u"Não foi possível ler o anexo \"%1\": %2"_s.arg(path, file.errorString()));
-    }
-    addAttachment(path, content);
+    attachments_.append(
+        {baseName(fileName.isEmpty() ? path : fileName), path, {}, file.file().size()});
 }
 
 QString MimeMessage::mediaTypeFor(const QString& fileName) {
@@ -241,7 +245,7 @@ QByteArray MimeMessage::quotedPrintable(const QByteArray& bytes) {
 }
 
 QByteArray MimeMessage::encodeHeaderText(const QString& text, qsizetype nameLength) {
-    if (isPrintableAscii(text)) {
+    if (isPrintableAscii(text) && !looksEncoded(text)) {
         // Fold at blanks: the fold goes in front of the blank, which stays.
         QByteArray out;
         qsizetype lineLength = nameLength + 2;
@@ -265,10 +269,15 @@ QByteArray MimeMessage::encodeHeaderText(const QString& text, qsizetype nameLeng
             return out;
         }
     }
-    // Encoded-words of whole characters, each at most 75 characters long.
+    // The first line holds "<name>: " in front of its word, the others one blank.
+    const qsizetype room = std::min(maxEncodedWord, maxEncodedLine - nameLength - 2);
+    return encodedWords(text, room).join("\r\n ");
+}
+
+QList<QByteArray> MimeMessage::encodedWords(const QString& text, qsizetype maxLength) {
     const QByteArray charset = charsetFor(text);
     const qsizetype overhead = 2 + charset.size() + 3 + 2; // =?charset?B? ... ?=
-    const qsizetype maxBytes = (maxEncodedWord - overhead) / 4 * 3;
+    const qsizetype maxBytes = std::max<qsizetype>(1, (maxLength - overhead) / 4) * 3;
     QList<QByteArray> words;
     QString chunk;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -276,56 +285,54 @@ QByteArray MimeMessage::encodeHeaderText(const QString& text, qsizetype nameLeng
         if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
             character += text.at(++i);
         }
-        if (encodeInCharset(chunk + character, charset).size() > maxBytes) {
-            words.append(encodedWord(chunk));
+        if (!chunk.isEmpty() && encodeInCharset(chunk + character, charset).size() > maxBytes) {
+            words.append(encodedWord(chunk, charset));
             chunk.clear();
         }
         chunk += character;
     }
     if (!chunk.isEmpty() || words.isEmpty()) {
-        words.append(encodedWord(chunk));
+        words.append(encodedWord(chunk, charset));
     }
-    return words.join("\r\n ");
+    return words;
 }
 
-QByteArray MimeMessage::base64Lines(const QByteArray& bytes) {
-    const QByteArray encoded = bytes.toBase64();
-    QByteArray out;
-    out.reserve(encoded.size() + encoded.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < encoded.size(); i += 76) {
-        out += encoded.mid(i, 76) + "\r\n";
-    }
-    return out;
-}
-
-QByteArray MimeMessage::encode() const {
+std::unique_ptr<MimeMessageReader> MimeMessage::open() const {
     // "=_" cannot occur in quoted-printable or Base64 text, so no part can hold the
     // boundary by chance.
-    const QByteArray boundary = "=_vuzuveva_" + QUuid::createUuid().toByteArray(QUuid::Id128) +
-                                '_' +
-                                QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const QByteArray boundary =
+        "=_vuzuveva_" + QUuid::createUuid().toByteArray(QUuid::Id128) + '_' +
+        QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0');
 
-    QByteArray out;
+    QByteArray head;
     if (!to_.isEmpty()) {
-        out += addressHeader("To", to_);
+        head += addressHeader("To", to_);
     }
     if (!cc_.isEmpty()) {
-        out += addressHeader("CC", cc_);
+        head += addressHeader("CC", cc_);
     }
-    out += "From: " + singleLine(from_).toUtf8() + "\r\n";
-    out += "Subject: " + encodeHeaderText(singleLine(subject_), 7) + "\r\n";
-    out += "Date: " + rfc5322Date(date_) + "\r\n";
-    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' +
-           messageIdDomain(from_) + ">\r\n";
-    out += "MIME-Version: 1.0\r\n";
-    out += "X-Mailer: Vuzuveva\r\n";
+    head += "From: " + singleLine(from_).toUtf8() + "\r\n";
+    head += "Subject: " + encodeHeaderText(singleLine(subject_), 7) + "\r\n";
+    head += "Date: " + rfc5322Date(date_) + "\r\n";
+    head += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' +
+            messageIdDomain(from_) + ">\r\n";
+    head += "MIME-Version: 1.0\r\n";
+    head += "X-Mailer: Vuzuveva\r\n";
     if (!readReceiptTo_.isEmpty()) {
         const QByteArray address = singleLine(readReceiptTo_).toUtf8();
-        out += "Disposition-Notification-To: " + address + "\r\n";
-        out += "Read-Receipt-To: " + address + "\r\n";
+        head += "Disposition-Notification-To: " + address + "\r\n";
+        head += "Read-Receipt-To: " + address + "\r\n";
     }
-    out += "Content-Type: multipart/mixed;\r\n boundary=\"" + boundary + "\"\r\n";
-    out += "\r\nThis is a multi-part message in MIME format.";
+
+    QList<MimeMessageReader::Piece> pieces;
+    if (!hasBody_ && attachments_.isEmpty()) {
+        head += "Content-Type: text/plain; charset=us-ascii\r\n";
+        head += "Content-Transfer-Encoding: 7bit\r\n\r\n";
+        pieces.append(MimeMessageReader::Piece::fixed(head));
+        return std::make_unique<MimeMessageReader>(pieces);
+    }
+    head += "Content-Type: multipart/mixed;\r\n boundary=\"" + boundary + "\"\r\n";
+    head += "\r\nThis is a multi-part message in MIME format.";
 
     // Every delimiter is CR LF + "--" + boundary; the CR LF belongs to the delimiter, so
     // no part's content ends with a line end of its own.
@@ -334,26 +341,44 @@ QByteArray MimeMessage::encode() const {
         QString text = body_;
         text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
         const QByteArray charset = charsetFor(text);
-        out += delimiter + "\r\n";
-        out += "Content-Type: text/plain; charset=" + charset + "\r\n";
-        out += "Content-Transfer-Encoding: quoted-printable\r\n";
-        out += "Content-Disposition: inline\r\n\r\n";
-        out += quotedPrintable(encodeInCharset(text, charset));
+        head += delimiter + "\r\n";
+        head += "Content-Type: text/plain; charset=" + charset + "\r\n";
+        head += "Content-Transfer-Encoding: quoted-printable\r\n";
+        head += "Content-Disposition: inline\r\n\r\n";
+        head += quotedPrintable(encodeInCharset(text, charset));
     }
+    pieces.append(MimeMessageReader::Piece::fixed(head));
     for (const Attachment& attachment : attachments_) {
         const QString& name = attachment.fileName;
         const bool plainName = isPrintableAscii(name);
-        out += delimiter + "\r\n";
-        out += "Content-Type: " + mediaTypeFor(name).toLatin1() +
-               ";\r\n name=" + (plainName ? quoted(name) : '"' + encodedWord(name) + '"') + "\r\n";
-        out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment" +
-               (plainName ? ";\r\n filename=" + quoted(name) : rfc2231Parameter("filename", name)) +
-               "\r\n\r\n";
-        QByteArray lines = base64Lines(attachment.content);
-        lines.chop(2);
-        out += lines;
+        QByteArray part = delimiter + "\r\n";
+        // A name that is not ASCII goes as encoded-words for readers that know only
+        // "name", in lines of at most 76 characters: ' name="' in front, '"' after.
+        const QByteArray type = mediaTypeFor(name).toLatin1();
+        // A long type goes to a line of its own when the field holds encoded-words.
+        const bool typeAlone = !plainName && 14 + type.size() + 1 > maxEncodedLine;
+        part += (typeAlone ? "Content-Type:\r\n " : "Content-Type: ") + type + ";\r\n name=" +
+                (plainName ? quoted(name)
+                           : '"' + encodedWords(name, maxEncodedLine - 8).join("\r\n ") + '"') +
+                "\r\n";
+        part += "Content-Transfer-Encoding: base64\r\n";
+        part +=
+            "Content-Disposition: attachment" +
+            (plainName ? ";\r\n filename=" + quoted(name) : rfc2231Parameter("filename", name)) +
+            "\r\n\r\n";
+        pieces.append(MimeMessageReader::Piece::fixed(part));
+        pieces.append(MimeMessageReader::Piece::base64Of(attachment.content, attachment.path,
+                                                         attachment.size));
     }
-    out += delimiter + "--\r\n";
-    return out;
+    pieces.append(MimeMessageReader::Piece::fixed(delimiter + "--\r\n"));
+    return std::make_unique<MimeMessageReader>(pieces);
+}
+
+QByteArray MimeMessage::encode() const {
+    const std::unique_ptr<MimeMessageReader> reader = open();
+    QByteArray all = reader->readAll();
+    if (reader->failed()) {
+        throw Error(reader->errorString());
+    }
+    return all;
 }

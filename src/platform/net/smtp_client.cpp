@@ -1,12 +1,14 @@
 #include "platform/net/smtp_client.h"
 
+#include "platform/net/smtp_data_encoder.h"
+
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QHostInfo>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSslSocket>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -17,65 +19,11 @@ namespace {
 constexpr qint64 maxReplyLine = 64 * 1024;
 // A reply of more lines than this is not SMTP either.
 constexpr int maxReplyLines = 1000;
-
-struct CodeText {
-    int subject;
-    int detail;
-    const char16_t* text;
-};
-
-// RFC 3463, section 3: the description of every subject.detail pair it defines.
-constexpr std::array codeTexts{
-    CodeText{0, 0, u"Other undefined Status"},
-    CodeText{1, 0, u"Other address status"},
-    CodeText{1, 1, u"Bad destination mailbox address"},
-    CodeText{1, 2, u"Bad destination system address"},
-    CodeText{1, 3, u"Bad destination mailbox address syntax"},
-    CodeText{1, 4, u"Destination mailbox address ambiguous"},
-    CodeText{1, 5, u"Destination address valid"},
-    CodeText{1, 6, u"Destination mailbox has moved, No forwarding address"},
-    CodeText{1, 7, u"Bad sender's mailbox address syntax"},
-    CodeText{1, 8, u"Bad sender's system address"},
-    CodeText{2, 0, u"Other or undefined mailbox status"},
-    CodeText{2, 1, u"Mailbox disabled, not accepting messages"},
-    CodeText{2, 2, u"Mailbox full"},
-    CodeText{2, 3, u"Message length exceeds administrative limit"},
-    CodeText{2, 4, u"Mailing list expansion problem"},
-    CodeText{3, 0, u"Other or undefined mail system status"},
-    CodeText{3, 1, u"Mail system full"},
-    CodeText{3, 2, u"System not accepting network messages"},
-    CodeText{3, 3, u"System not capable of selected features"},
-    CodeText{3, 4, u"Message too big for system"},
-    CodeText{3, 5, u"System incorrectly configured"},
-    CodeText{4, 0, u"Other or undefined network or routing status"},
-    CodeText{4, 1, u"No answer from host"},
-    CodeText{4, 2, u"Bad connection"},
-    CodeText{4, 3, u"Directory server failure"},
-    CodeText{4, 4, u"Unable to route"},
-    CodeText{4, 5, u"Mail system congestion"},
-    CodeText{4, 6, u"Routing loop detected"},
-    CodeText{4, 7, u"Delivery time expired"},
-    CodeText{5, 0, u"Other or undefined protocol status"},
-    CodeText{5, 1, u"Invalid command"},
-    CodeText{5, 2, u"Syntax error"},
-    CodeText{5, 3, u"Too many recipients"},
-    CodeText{5, 4, u"Invalid command arguments"},
-    CodeText{5, 5, u"Wrong protocol version"},
-    CodeText{6, 0, u"Other or undefined media error"},
-    CodeText{6, 1, u"Media not supported"},
-    CodeText{6, 2, u"Conversion required and prohibited"},
-    CodeText{6, 3, u"Conversion required but not supported"},
-    CodeText{6, 4, u"Conversion with loss performed"},
-    CodeText{6, 5, u"Conversion Failed"},
-    CodeText{7, 0, u"Other or undefined security status"},
-    CodeText{7, 1, u"Delivery not authorized, message refused"},
-    CodeText{7, 2, u"Mailing list expansion prohibited"},
-    CodeText{7, 3, u"Security conversion required but not possible"},
-    CodeText{7, 4, u"Security features not supported"},
-    CodeText{7, 5, u"Cryptographic failure"},
-    CodeText{7, 6, u"Cryptographic algorithm not supported"},
-    CodeText{7, 7, u"Message integrity failure"},
-};
+// The message goes to the socket in blocks of this size, and at most this much more
+// waits in the socket's buffer: large enough for few system calls, small enough that the
+// message is never held whole.
+constexpr qint64 dataBlock = 256 * 1024;
+constexpr qint64 dataBacklog = 1024 * 1024;
 
 // An argument that carries a line break (or NUL) would end our command early and smuggle
 // a second one to the server.
@@ -90,34 +38,6 @@ QByteArray greetingName() {
         return "[127.0.0.1]";
     }
     return name.toUtf8();
-}
-
-// The message with CR LF line ends and the transparency rule, followed by the end line.
-QByteArray dataForWire(const QByteArray& message) {
-    QByteArray out;
-    out.reserve(message.size() + message.size() / 50 + 8);
-    bool lineStart = true;
-    for (qsizetype i = 0; i < message.size(); ++i) {
-        const char c = message.at(i);
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < message.size() && message.at(i + 1) == '\n') {
-                ++i;
-            }
-            out += "\r\n";
-            lineStart = true;
-            continue;
-        }
-        if (lineStart && c == '.') {
-            out += '.';
-        }
-        out += c;
-        lineStart = false;
-    }
-    if (!lineStart) {
-        out += "\r\n";
-    }
-    out += ".\r\n";
-    return out;
 }
 
 } // namespace
@@ -149,6 +69,9 @@ void SmtpClient::setStartTls(bool on) {
 void SmtpClient::setTimeout(int milliseconds) {
     timeoutMs_ = milliseconds;
 }
+void SmtpClient::setDataEndTimeout(int milliseconds) {
+    dataEndTimeoutMs_ = milliseconds;
+}
 void SmtpClient::setTranscriptEnabled(bool on) {
     transcriptEnabled_ = on;
 }
@@ -169,10 +92,7 @@ void SmtpClient::close() {
 }
 
 void SmtpClient::forgetReply() {
-    resultCode_ = 0;
-    fullResult_.clear();
-    lastLine_.clear();
-    enhancedCode_ = {};
+    reply_ = SmtpReply();
 }
 
 void SmtpClient::clearReply() {
@@ -203,7 +123,7 @@ bool SmtpClient::login() {
         close();
         return false;
     }
-    if (!readReply() || resultCode_ != 220) {
+    if (!readReply() || reply_.code() != 220) {
         close();
         return false;
     }
@@ -255,7 +175,7 @@ bool SmtpClient::hello() {
     const QByteArray name = greetingName();
     if (command("EHLO " + name, 250)) {
         // The first line names the server; each further line is one extension.
-        const QStringList lines = fullResult_.split(u"\r\n"_s, Qt::SkipEmptyParts);
+        const QStringList lines = reply_.text().split(u"\r\n"_s, Qt::SkipEmptyParts);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QString item = lines.at(i).mid(4).trimmed();
             const QString keyword = item.section(u' ', 0, 0).section(u'=', 0, 0).toUpper();
@@ -317,7 +237,8 @@ bool SmtpClient::authCramMd5() {
     if (!command("AUTH CRAM-MD5", 334)) {
         return false;
     }
-    const QByteArray challenge = QByteArray::fromBase64(lastLine_.mid(4).trimmed().toLatin1());
+    const QByteArray challenge =
+        QByteArray::fromBase64(reply_.lastLine().mid(4).trimmed().toLatin1());
     const QByteArray digest =
         QMessageAuthenticationCode::hash(challenge, password_.toUtf8(), QCryptographicHash::Md5)
             .toHex();
@@ -355,24 +276,56 @@ bool SmtpClient::mailTo(const QString& recipient) {
         return false;
     }
     if (!command("RCPT TO:<" + recipient.toUtf8() + '>', 250)) {
-        return resultCode_ == 251; // "user not local; will forward" is an acceptance too
+        return reply_.code() == 251; // "user not local; will forward" is an acceptance too
     }
     return true;
 }
 
 bool SmtpClient::mailData(const QByteArray& message) {
+    QBuffer buffer;
+    buffer.setData(message);
+    buffer.open(QIODevice::ReadOnly);
+    return mailData(buffer);
+}
+
+bool SmtpClient::mailData(QIODevice& message) {
     clearReply();
     if (!command("DATA", 354)) {
         return false;
     }
-    const QByteArray wire = dataForWire(message);
-    if (transcriptEnabled_) {
-        transcript_ += wire;
+    // From here on the 354 stays the last reply of this step until the server says more.
+    SmtpDataEncoder encoder;
+    QByteArray block(dataBlock, Qt::Uninitialized);
+    bool ended = false;
+    while (!ended) {
+        const qint64 count = message.read(block.data(), dataBlock);
+        if (count < 0) {
+            // Without the end line the server drops what it got: better no message than
+            // half of one.
+            fail(u"The message could not be read: %1"_s.arg(message.errorString()));
+            close();
+            return false;
+        }
+        QByteArray wire;
+        encoder.encode(block.constData(), count, wire);
+        if (count == 0) {
+            encoder.finish(wire);
+            ended = true;
+        }
+        if (transcriptEnabled_) {
+            transcript_ += wire;
+        }
+        if (!write(wire, ended ? 0 : dataBacklog)) {
+            // The server may have said why before it closed; that reply counts then.
+            if (socket_ && socket_->canReadLine()) {
+                const QString why = localError_;
+                readReply();
+                localError_ = why;
+            }
+            return false;
+        }
     }
-    if (!writeAll(wire)) {
-        return false;
-    }
-    return readReply() && resultCode_ == 250;
+    return readReply(dataEndTimeoutMs_) && reply_.code() == 250;
 }
 
 bool SmtpClient::logout() {
@@ -383,7 +336,7 @@ bool SmtpClient::logout() {
 }
 
 bool SmtpClient::command(const QByteArray& line, int expected) {
-    return sendLine(line) && readReply() && resultCode_ == expected;
+    return sendLine(line) && readReply() && reply_.code() == expected;
 }
 
 bool SmtpClient::sendLine(const QByteArray& line) {
@@ -391,10 +344,10 @@ bool SmtpClient::sendLine(const QByteArray& line) {
     // never gets one.
     forgetReply();
     note("C: " + line);
-    return writeAll(line + "\r\n");
+    return write(line + "\r\n");
 }
 
-bool SmtpClient::writeAll(const QByteArray& bytes) {
+bool SmtpClient::write(const QByteArray& bytes, qint64 backlog) {
     if (!isConnected()) {
         fail(u"Not connected"_s);
         return false;
@@ -405,7 +358,7 @@ bool SmtpClient::writeAll(const QByteArray& bytes) {
     }
     // Each wait must see progress within the time-out; a large message may take longer
     // as a whole.
-    while (socket_->bytesToWrite() > 0) {
+    while (socket_->bytesToWrite() > backlog) {
         if (!socket_->waitForBytesWritten(timeoutMs_)) {
             fail(socket_->error() == QAbstractSocket::SocketTimeoutError
                      ? u"Time-out while sending"_s
@@ -416,15 +369,15 @@ bool SmtpClient::writeAll(const QByteArray& bytes) {
     return true;
 }
 
-bool SmtpClient::readReply() {
-    forgetReply();
+bool SmtpClient::readReply(int lineTimeoutMs) {
     if (!socket_) {
         fail(u"Not connected"_s);
         return false;
     }
+    bool started = false;
     for (int count = 0; count < maxReplyLines; ++count) {
         // Every line gets the whole time-out of its own.
-        const QDeadlineTimer deadline(timeoutMs_);
+        const QDeadlineTimer deadline(lineTimeoutMs);
         while (!socket_->canReadLine()) {
             if (socket_->bytesAvailable() > maxReplyLine) {
                 fail(u"Reply line too long"_s);
@@ -441,7 +394,7 @@ bool SmtpClient::readReply() {
                     break;
                 }
                 fail(socket_->error() == QAbstractSocket::SocketTimeoutError || left <= 0
-                         ? u"Time-out: no reply from the server within %1 ms"_s.arg(timeoutMs_)
+                         ? u"Time-out: no reply from the server within %1 ms"_s.arg(lineTimeoutMs)
                          : socket_->errorString());
                 return false;
             }
@@ -450,62 +403,19 @@ bool SmtpClient::readReply() {
         while (raw.endsWith('\n') || raw.endsWith('\r')) {
             raw.chop(1);
         }
-        const QString line = QString::fromUtf8(raw);
         note("S: " + raw);
-        fullResult_ += line + u"\r\n"_s;
-        lastLine_ = line;
-        bool numeric = false;
-        const int code = line.left(3).toInt(&numeric);
-        if (line.size() < 3 || !numeric) {
-            fail(u"Not an SMTP reply: %1"_s.arg(line));
+        if (!started) {
+            reply_ = SmtpReply();
+            started = true;
+        }
+        if (!reply_.addLine(raw)) {
+            fail(u"Not an SMTP reply: %1"_s.arg(reply_.lastLine()));
             return false;
         }
-        // "250-..." continues the reply; "250 ..." or a bare "250" ends it.
-        if (line.size() > 3 && line.at(3) == u'-') {
-            continue;
+        if (reply_.isComplete()) {
+            return true;
         }
-        resultCode_ = code;
-        enhancedCode_ = parseEnhancedCode(fullResult_);
-        return true;
     }
     fail(u"Reply too long"_s);
     return false;
-}
-
-SmtpEnhancedCode SmtpClient::parseEnhancedCode(const QString& reply) {
-    static const QRegularExpression pattern(
-        u"^\\d{3}[ -]\\s*(\\d)\\.(\\d{1,3})\\.(\\d{1,3})(?:\\s|$)"_s);
-    for (const QString& line : reply.split(u"\r\n"_s, Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch()) {
-            return {match.captured(1).toInt(), match.captured(2).toInt(),
-                    match.captured(3).toInt()};
-        }
-    }
-    return {};
-}
-
-QString SmtpClient::describeEnhancedCode(const SmtpEnhancedCode& code) {
-    QString text;
-    switch (code.klass) {
-    case 2:
-        text = u"Success-"_s;
-        break;
-    case 4:
-        text = u"Persistent Transient Failure-"_s;
-        break;
-    case 5:
-        text = u"Permanent Failure-"_s;
-        break;
-    default:
-        text = u"?\?\?-"_s; // escaped: three question marks and "-" form a trigraph
-        break;
-    }
-    for (const CodeText& entry : codeTexts) {
-        if (entry.subject == code.subject && entry.detail == code.detail) {
-            text += QString::fromUtf16(entry.text);
-            break;
-        }
-    }
-    return text;
 }

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "platform/net/smtp_reply.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QIODevice;
 class QSslSocket;
-
-// The enhanced status code of an SMTP reply ("5.1.1"): class, subject and detail.
-// A reply that carries none counts as 0.0.0.
-struct SmtpEnhancedCode {
-    int klass = 0;
-    int subject = 0;
-    int detail = 0;
-    friend bool operator==(const SmtpEnhancedCode&, const SmtpEnhancedCode&) = default;
-};
 
 // An SMTP client session with blocking calls, for a worker thread without an event loop.
 //
@@ -24,25 +18,33 @@ struct SmtpEnhancedCode {
 //   2. login()                  connect, greeting, EHLO (HELO), STARTTLS, AUTH;
 //   3. mailFrom(sender, size)   MAIL FROM;
 //   4. mailTo(recipient)        RCPT TO, once per recipient of this message;
-//   5. mailData(message)        DATA, the message, the closing period;
+//   5. mailData(message)        DATA, the message (streamed in blocks), the closing period;
 //   6. logout()                 QUIT and close.
 // login() may be called again at any time (after logout() or a failure): it drops the old
 // connection first and starts over, so one object serves several attempts with other
 // settings. close() drops the connection without QUIT; the destructor does the same.
 //
 // Errors: each step returns true on success and false on failure; it never throws. After
-// every step, successful or not, the server's last reply is readable: resultCode(),
-// fullResult() (every line of the reply followed by CR LF), enhancedCode() and
-// enhancedCodeDescription(). A failure that is local (no connection, time-out, TLS
-// handshake, a closed connection, an argument with a line break) leaves a code of 0 and
-// says why in localError(); the server's reply and the local text are kept apart.
-// login() clears the reply of any earlier session before it starts. An error text for
-// the user is built from them as: step prefix + enhancedCodeDescription() + CR LF +
-// fullResult(); after a local failure that is the prefix + "???-Other undefined Status"
-// + CR LF (no reply to show).
+// every step, successful or not, the server's last reply of that step is readable:
+// resultCode(), fullResult() (every line of the reply followed by CR LF), enhancedCode()
+// and enhancedCodeDescription(). A failure that is local (no connection, time-out, TLS
+// handshake, a closed connection, an argument with a line break, a message that cannot
+// be read) says why in localError(); the server's reply and the local text are kept
+// apart. A command that gets no reply leaves no reply (code 0, empty text); within
+// mailData the reply to DATA (354) stays the last reply until the server sends another,
+// so a connection lost while the message goes out and one lost while its end is
+// awaited both leave that 354. login() clears the reply of any earlier session before it
+// starts. An error text for the user is built from them as: step prefix +
+// enhancedCodeDescription() + CR LF + fullResult(); with no reply to show that is the
+// prefix + "???-Other undefined Status" + CR LF.
 //
 // Time-out: every line of a server reply, the connection, the TLS handshake and every
-// chunk written are waited for at most timeout() milliseconds (5000 by default).
+// block written are waited for at most timeout() milliseconds (5000 by default); the
+// reply to the end of the message, which servers give only once they have checked the
+// message, is waited for at most dataEndTimeout() (10 minutes by default, as RFC 5321
+// advises).
+//
+// Reply lines are UTF-8, or Windows-1252 when they are not valid UTF-8 (SmtpReply).
 //
 // Certificates are not verified (see login() in the .cpp for why).
 // The object and its socket belong to the thread that calls login(); use it from that
@@ -69,6 +71,9 @@ public:
     // The longest wait for each line of a reply (and for connect, handshake, each write), ms.
     void setTimeout(int milliseconds);
     int timeout() const { return timeoutMs_; }
+    // The longest wait for the reply to the end of the message, ms.
+    void setDataEndTimeout(int milliseconds);
+    int dataEndTimeout() const { return dataEndTimeoutMs_; }
     // Keeps a transcript of the traffic ("C: ..." / "S: ..." lines, CR LF ends). Off by
     // default: it holds the password (AUTH lines) and the whole message.
     void setTranscriptEnabled(bool on);
@@ -93,6 +98,13 @@ public:
     // CR or LF counts as a line end); a line that starts with "." gets one more in front.
     // False unless DATA got 354 and the end got 250.
     bool mailData(const QByteArray& message);
+    // The same with the message read from a device in large blocks, prepared and written
+    // block by block, so that the whole message is never in memory; a read of 0 bytes
+    // ends the message (a file or a buffer at its end). When the device fails
+    // (read() gives -1) the connection is dropped without the closing "." line, so the
+    // server never takes the incomplete message; localError() then holds the device's
+    // errorString().
+    bool mailData(QIODevice& message);
     // QUIT, then closes the connection. False unless the reply is 221.
     bool logout();
     // Drops the connection without QUIT. Harmless when there is none.
@@ -109,25 +121,16 @@ public:
     // The extension keywords of the last EHLO reply, upper case ("SIZE", "STARTTLS", ...).
     QStringList extensions() const { return extensions_; }
 
-    // The three-digit code of the last reply; 0 when no reply was read.
-    int resultCode() const { return resultCode_; }
+    // The three-digit code of the last reply; 0 when no whole reply was read.
+    int resultCode() const { return reply_.code(); }
     // Every line of the last reply, each followed by CR LF; empty when none was read.
-    QString fullResult() const { return fullResult_; }
-    SmtpEnhancedCode enhancedCode() const { return enhancedCode_; }
+    QString fullResult() const { return reply_.text(); }
+    SmtpEnhancedCode enhancedCode() const { return reply_.enhancedCode(); }
     // The description of enhancedCode(), see describeEnhancedCode().
-    QString enhancedCodeDescription() const { return describeEnhancedCode(enhancedCode_); }
+    QString enhancedCodeDescription() const { return describeEnhancedCode(enhancedCode()); }
     // Why the last step failed on our side ("Connection refused", "Time-out ..."); empty
     // when the last step failed because of the server's reply, or succeeded.
     QString localError() const { return localError_; }
-
-    // The description of an enhanced status code: the class word ("Success-",
-    // "Persistent Transient Failure-", "Permanent Failure-" for 2, 4, 5; "???-" for any
-    // other class) followed by the description of subject.detail (RFC 3463; "Other
-    // undefined Status" for 0.0, nothing for a pair without one).
-    static QString describeEnhancedCode(const SmtpEnhancedCode& code);
-    // The enhanced status code of a reply text (its first line that carries one after the
-    // three-digit code), or 0.0.0.
-    static SmtpEnhancedCode parseEnhancedCode(const QString& reply);
 
 private:
     bool connectToServer();
@@ -138,8 +141,13 @@ private:
     bool authPlain();
     bool authLogin();
     bool sendLine(const QByteArray& line);
-    bool writeAll(const QByteArray& bytes);
-    bool readReply();
+    // Hands bytes to the socket and waits while more than `backlog` bytes are not yet
+    // written (0: until all are written).
+    bool write(const QByteArray& bytes, qint64 backlog = 0);
+    // Reads one reply, waiting at most `lineTimeoutMs` for each of its lines. The last
+    // reply is replaced once the first line of this one has arrived.
+    bool readReply(int lineTimeoutMs);
+    bool readReply() { return readReply(timeoutMs_); }
     bool command(const QByteArray& line, int expected);
     // The last reply's code, text and enhanced code are gone (a new command starts).
     void forgetReply();
@@ -156,6 +164,7 @@ private:
     bool tlsFromStart_ = false;
     bool startTls_ = false;
     int timeoutMs_ = 5000;
+    int dataEndTimeoutMs_ = 10 * 60 * 1000;
     bool transcriptEnabled_ = false;
     QByteArray transcript_;
 
@@ -163,9 +172,6 @@ private:
     QStringList authMechanisms_;
     bool authenticated_ = false;
     QString authMechanism_;
-    int resultCode_ = 0;
-    QString fullResult_;
-    QString lastLine_;
-    SmtpEnhancedCode enhancedCode_;
+    SmtpReply reply_;
     QString localError_;
 };

@@ -28,7 +28,9 @@ using namespace Qt::StringLiterals;
 
 PdfPreviewWindow::PdfPreviewWindow(const QString& title, const QString& pdfPath, QWidget* parent)
     : QDialog(parent), document_(std::make_shared<PdfDocument>(pdfPath)),
-      view_(new PdfPageView(this)), zoomLabel_(new QLabel(this)) {
+      view_(new PdfPageView(this)), zoomLabel_(new QLabel(this)),
+      printButton_(new QPushButton(u"Print..."_s, this)),
+      saveButton_(new QPushButton(u"Save..."_s, this)) {
     setWindowTitle(title);
     setModal(true);
     setSizeGripEnabled(true);
@@ -36,8 +38,8 @@ PdfPreviewWindow::PdfPreviewWindow(const QString& title, const QString& pdfPath,
     auto* zoomOut = new QPushButton(u"Zoom Out"_s, this);
     auto* zoomIn = new QPushButton(u"Zoom In"_s, this);
     auto* actualSize = new QPushButton(u"Actual Size"_s, this);
-    auto* print = new QPushButton(u"Print..."_s, this);
-    auto* save = new QPushButton(u"Save..."_s, this);
+    QPushButton* print = printButton_;
+    QPushButton* save = saveButton_;
     auto* close = new QPushButton(u"Close"_s, this);
     zoomOut->setObjectName(u"zoomOutButton"_s);
     zoomIn->setObjectName(u"zoomInButton"_s);
@@ -134,9 +136,34 @@ QString PdfPreviewWindow::saveCopyTo(const QString& path) const {
     return target;
 }
 
+void PdfPreviewWindow::setOptions(const PreviewOptions& options) {
+    options_ = options;
+    printButton_->setVisible(options.allowPrint);
+    saveButton_->setVisible(options.allowSave);
+}
+
+bool PdfPreviewWindow::printTo(QPrinter& printer) const {
+    std::unique_ptr<ProgressWindow> status;
+    if (!options_.printStatus.isEmpty()) {
+        status = Interaction::current().openProgress(options_.statusTitle);
+    }
+    return PdfPrinting::print(*document_, printer, options_.printJobTitle,
+                              PdfPrinting::rangeOf(printer), [&status, this](int page) {
+                                  if (!status) {
+                                      return true;
+                                  }
+                                  QString text = options_.printStatus;
+                                  status->setText(text.replace(u"%p"_s, QString::number(page)));
+                                  return !status->cancelled();
+                              });
+}
+
 void PdfPreviewWindow::print() {
+    if (!options_.allowPrint) {
+        return; // the shortcut too
+    }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(printJobTitle_);
+    printer.setDocName(options_.printJobTitle);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, document_->pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -146,7 +173,7 @@ void PdfPreviewWindow::print() {
     // Rendering every page at the printer's resolution takes a moment per page.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        PdfPrinting::print(*document_, printer, printJobTitle_, PdfPrinting::rangeOf(printer));
+        printTo(printer);
         QGuiApplication::restoreOverrideCursor();
     } catch (const Error& error) {
         QGuiApplication::restoreOverrideCursor();
@@ -155,9 +182,12 @@ void PdfPreviewWindow::print() {
 }
 
 void PdfPreviewWindow::save() {
-    QFileDialog dialog(this, u"Save As"_s,
-                       folders::documents() + QFileInfo(document_->path()).fileName(),
-                       u"PDF files (*.pdf)"_s);
+    if (!options_.allowSave) {
+        return; // the shortcut too
+    }
+    QFileDialog dialog(
+        this, u"Save As"_s, folders::documents() + QFileInfo(document_->path()).fileName(),
+        options_.saveFilter.isEmpty() ? u"PDF files (*.pdf)"_s : options_.saveFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"pdf"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -17,8 +17,8 @@ PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
     return {};
 }
 
-void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                        PdfPageRange range) {
+bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                        PdfPageRange range, const PageStarted& pageStarted) {
     const int count = document.pageCount();
     const int first = range.first;
     const int last = range.last == 0 ? count : range.last;
@@ -47,6 +47,11 @@ void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
 
     try {
         for (int number = first; number <= last; ++number) {
+            if (pageStarted && !pageStarted(number)) {
+                printer.abort();
+                painter.end();
+                return false;
+            }
             if (number > first && !printer.newPage()) {
                 throw Error(u"The printer did not accept page %1."_s.arg(number));
             }
@@ -73,4 +78,5 @@ void PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
         throw;
     }
     painter.end();
+    return true;
 }

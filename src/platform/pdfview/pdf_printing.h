@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class PdfDocument;
 class QPrinter;
@@ -25,9 +26,13 @@ public:
     // was selected, otherwise every page).
     static PdfPageRange rangeOf(const QPrinter& printer);
 
+    // Called before each page with its one-based number; returning false stops the job.
+    using PageStarted = std::function<bool(int pageNumber)>;
+
     // Prints `range` of `document` as one job named `jobTitle`. Throws Error when the range
     // lies outside the document, when the printer cannot be started, or when a page cannot be
-    // drawn (the job is then aborted).
-    static void print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                      PdfPageRange range = {});
+    // drawn (the job is then aborted). A job that `pageStarted` stops is aborted; that
+    // returns false, a whole job true.
+    static bool print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
+                      PdfPageRange range = {}, const PageStarted& pageStarted = {});
 };

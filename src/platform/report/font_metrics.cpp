@@ -43,7 +43,7 @@ int FontMetrics::faceIndex(const Font& font) {
     return static_cast<int>(font.family) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
 }
 
-double FontMetrics::width(const Font& font, const QString& text) const {
+double FontMetrics::width(const Font& font, QStringView text) const {
     const Face& face = faces_[static_cast<std::size_t>(faceIndex(font))];
     double units = 0;
     for (const QChar ch : text) {

@@ -16,7 +16,7 @@ public:
     static const FontMetrics& pdf();
 
     // Width of `text` in millimetres at the font's size.
-    double width(const Font& font, const QString& text) const;
+    double width(const Font& font, QStringView text) const;
     // Height from the baseline up to the top of the tallest letters, in millimetres.
     double ascent(const Font& font) const;
     // Distance between the baselines of two lines, in millimetres.

@@ -2,33 +2,15 @@
 
 #include "platform/system/error.h"
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace report {
 
-HpdfDocument::HpdfDocument() : state_(new State), doc_(HPDF_New(&HpdfDocument::onError, state_)) {
-    if (doc_ == nullptr) {
-        delete state_;
+HpdfDocument::HpdfDocument()
+    : state_(std::make_unique<State>()), doc_(HPDF_New(&HpdfDocument::onError, state_.get())) {
+    if (!doc_) {
         throw Error(u"The PDF writer could not start."_s);
     }
-}
-
-HpdfDocument::~HpdfDocument() {
-    if (doc_ != nullptr) {
-        HPDF_Free(doc_);
-    }
-    delete state_;
-}
-
-HpdfDocument::HpdfDocument(HpdfDocument&& other) noexcept
-    : state_(std::exchange(other.state_, nullptr)), doc_(std::exchange(other.doc_, nullptr)) {}
-
-HpdfDocument& HpdfDocument::operator=(HpdfDocument&& other) noexcept {
-    std::swap(state_, other.state_);
-    std::swap(doc_, other.doc_);
-    return *this;
 }
 
 void HpdfDocument::onError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {

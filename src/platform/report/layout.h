@@ -33,8 +33,12 @@ struct Box {
 };
 
 // Text in a box. The value's line breaks (CR LF, CR or LF) start new lines; with `wrap` a line
-// longer than the box is broken between words (inside a word that alone is too long). Lines
-// that would fall below the box are not drawn (the first line always is).
+// longer than the box is broken between words (inside a word that alone is too long).
+//
+// A text that does not fit its box (too many lines for its height, or without `wrap` a line
+// wider than the box) is first set smaller, down to `minSizePt` when that is above 0; then,
+// with `grow`, its box grows downwards to hold every line (see Band). A text that still does
+// not fit fails the run: no line is ever dropped.
 struct TextElement {
     Box box;
     TextTemplate text;
@@ -42,6 +46,8 @@ struct TextElement {
     Alignment alignment = Alignment::Left;
     bool wrap = true;
     QColor color = Qt::black;
+    double minSizePt = 0; // points; 0: the text keeps its size
+    bool grow = false;
 };
 
 // A picture from a blob field ("${link.field}") or a file path (a template too), scaled to fit
@@ -82,15 +88,19 @@ struct RectElement {
 
 using Element = std::variant<TextElement, ImageElement, BarcodeElement, LineElement, RectElement>;
 
+// A band: a strip of the page as wide as the printable width, `height` mm tall as designed.
+// When a growing text needs more room, everything below the text's designed bottom moves
+// down by the growth, and shapes that reach across that bottom (a frame around the text, a
+// box beside it) stretch by it; the band grows with them. A band taller than the room left
+// on a page continues on the next one (see LayoutEngine).
 struct Band {
     double height = 0;
     std::vector<Element> elements;
 };
 
 // The band printed once per record of its link. With several columns the records fill a row
-// of cells left to right, then the next row; `columnWidth` 0 shares the printable width
-// equally between the columns after the gaps. A row that does not fit above the page footer
-// starts a new page.
+// of cells left to right, then the next row (as tall as its tallest cell); `columnWidth` 0
+// shares the printable width equally between the columns after the gaps.
 struct DetailBand : Band {
     QString link;
     int columns = 1;
@@ -103,9 +113,10 @@ struct Margins {
     double left = 10, top = 10, right = 10, bottom = 10;
 };
 
-// Bands on a page, top to bottom: page header (every page), title (first page), detail rows,
-// summary (after the last row, on a new page when it does not fit), page footer (every page,
-// at the bottom margin).
+// Bands on a page, top to bottom: page header (every page), title (first page), detail header
+// (above the first detail row, and again at the top of every page the detail rows continue
+// on), detail rows, summary (after the last row), page footer (every page, at the bottom
+// margin).
 struct Layout {
     QString fileName;         // the file it was read from (for messages)
     double pageWidth = 210.0; // after the orientation was applied
@@ -113,6 +124,7 @@ struct Layout {
     Margins margins;
     std::optional<Band> pageHeader;
     std::optional<Band> title;
+    std::optional<Band> detailHeader;
     std::optional<DetailBand> detail;
     std::optional<Band> summary;
     std::optional<Band> pageFooter;

@@ -1,12 +1,16 @@
 #include "platform/report/layout_engine.h"
 
 #include "platform/dataset/dataset.h"
+#include "platform/report/band_content.h"
+#include "platform/report/band_growth.h"
 #include "platform/report/barcode_builder.h"
 #include "platform/report/font_metrics.h"
+#include "platform/report/overloaded.h"
 #include "platform/report/pdf_image_cache.h"
 #include "platform/report/text_layout.h"
 #include "platform/system/error.h"
-#include "platform/text/text_rules.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,11 +19,13 @@ namespace report {
 namespace {
 
 constexpr double tolerance = 1e-6;
+constexpr double ptPerMm = 72.0 / 25.4;
 
 // A template with its names looked up once per run.
 struct BoundPart {
     TextTemplate::Part::Kind kind;
     QString text;                     // literal or parameter value
+    QString name;                     // the parameter or "link.field", for messages
     const Dataset* dataset = nullptr; // Field
     int field = -1;
     bool blob = false;
@@ -27,7 +33,7 @@ struct BoundPart {
 
 struct BoundTemplate {
     std::vector<BoundPart> parts;
-    bool usesPages = false;
+    bool usesPageNumbers = false; // `${page}` or `${pages}`
     // The whole template is one blob field: an image reads its bytes.
     bool singleBlob() const { return parts.size() == 1 && parts[0].blob; }
 };
@@ -42,13 +48,18 @@ struct BoundBand {
     std::vector<BoundElement> elements;
 };
 
-// Where a band is being drawn: its origin on the page and the record of the detail link.
-struct Placement {
-    double x = 0;
-    double y = 0;
+// A text that prints page numbers, drawn when its page and the page count are known.
+struct Pending {
+    const BoundElement* element = nullptr;
+    const TextElement* text = nullptr;
     int record = 0;
-    int page = 0;
+    int page = 0; // 1-based, set when placed
+    Box box;      // on the page, set when placed
 };
+
+QString millimetres(double value) {
+    return QString::number(value, 'g', 4);
+}
 
 class Run {
 public:
@@ -57,7 +68,8 @@ public:
         : layout_(layout), parameters_(parameters), links_(links), metrics_(metrics),
           text_(metrics) {}
 
-    std::optional<PagedReport> execute(const LayoutEngine::PageStarted& pageStarted);
+    // False when `pageStarted` stopped the run.
+    bool execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted);
 
 private:
     BoundTemplate bind(const TextTemplate& source) const;
@@ -66,10 +78,25 @@ private:
         return band ? std::optional<BoundBand>(bind(*band)) : std::nullopt;
     }
     QString evaluate(const BoundTemplate& value, int record, int page, int pages) const;
+    int rowOf(const BoundPart& part, int record) const {
+        return part.dataset == detailData_ ? record : 0;
+    }
+
+    BandContent compose(const BoundBand& band, double x, int record);
+    TextLayout::Fitted fitText(const BoundElement& bound, const TextElement& element,
+                               const QString& value, const Box& box, int record) const;
+    [[noreturn]] void failOverflow(const BoundElement& bound, int record,
+                                   const TextLayout::Fitted& fitted, const Box& box) const;
 
     bool startPage();
-    void placeBand(const BoundBand& band, double x, double y, int record);
-    void draw(const BoundElement& bound, const Placement& at, int pages, std::vector<PageOp>& out);
+    double room() const { return footerTop_ - y_; }
+    // The room on a page that holds only its header (and the detail header while the rows
+    // go on).
+    double emptyPageRoom() const {
+        return emptyPageRoom_ - (detailGoesOn_ && detailHeader_ ? detailHeaderHeight_ : 0);
+    }
+    bool place(BandContent content);
+    void put(BandContent content);
 
     const Layout& layout_;
     const ReportParameters& parameters_;
@@ -79,26 +106,25 @@ private:
     PdfImageCache images_;
 
     const Dataset* detailData_ = nullptr;
-    std::optional<BoundBand> header_, title_, detail_, summary_, footer_;
+    std::optional<BoundBand> header_, title_, detailHeader_, detail_, summary_, footer_;
     LayoutEngine::PageStarted pageStarted_;
 
-    PagedReport report_;
+    PageSink* sink_ = nullptr;
+    Page page_; // the page being laid out
+    int pageNumber_ = 0;
     double y_ = 0;
     double footerTop_ = 0;
-    bool bodyUsed_ = false;
-    // Elements that print the page count, drawn once it is known.
-    struct Deferred {
-        const BoundElement* element;
-        Placement at;
-    };
-    std::vector<Deferred> deferred_;
+    double emptyPageRoom_ = 0;
+    double detailHeaderHeight_ = 0;
+    bool detailGoesOn_ = false;
+    bool pageEmpty_ = true; // nothing but the page's headers yet
+    std::vector<Pending> pending_;
 };
 
 BoundTemplate Run::bind(const TextTemplate& source) const {
     BoundTemplate bound;
-    bound.usesPages = source.usesPageCount();
     for (const TextTemplate::Part& part : source.parts()) {
-        BoundPart b{part.kind, {}, nullptr, -1, false};
+        BoundPart b{part.kind, {}, {}, nullptr, -1, false};
         switch (part.kind) {
         case TextTemplate::Part::Kind::Literal:
             b.text = part.text;
@@ -106,6 +132,7 @@ BoundTemplate Run::bind(const TextTemplate& source) const {
         case TextTemplate::Part::Kind::Parameter:
             // Parameters do not change during a run: read once.
             b.text = parameters_.value(part.text);
+            b.name = part.text;
             break;
         case TextTemplate::Part::Kind::Field: {
             b.dataset = links_.find(part.text);
@@ -116,10 +143,12 @@ BoundTemplate Run::bind(const TextTemplate& source) const {
             b.field = b.dataset->requireField(part.field);
             b.blob = b.dataset->fields()[static_cast<std::size_t>(b.field)].kind ==
                      Dataset::FieldKind::Blob;
+            b.name = part.text + u'.' + part.field;
             break;
         }
         case TextTemplate::Part::Kind::Page:
         case TextTemplate::Part::Kind::Pages:
+            bound.usesPageNumbers = true;
             break;
         }
         bound.parts.push_back(std::move(b));
@@ -133,13 +162,14 @@ BoundBand Run::bind(const Band& band) const {
     for (const Element& element : band.elements) {
         BoundElement b;
         b.element = &element;
-        if (const auto* text = std::get_if<TextElement>(&element)) {
-            b.value = bind(text->text);
-        } else if (const auto* image = std::get_if<ImageElement>(&element)) {
-            b.value = bind(image->source);
-        } else if (const auto* barcode = std::get_if<BarcodeElement>(&element)) {
-            b.value = bind(barcode->data);
-        }
+        b.value = std::visit(Overloaded{
+                                 [&](const TextElement& text) { return bind(text.text); },
+                                 [&](const ImageElement& image) { return bind(image.source); },
+                                 [&](const BarcodeElement& barcode) { return bind(barcode.data); },
+                                 [](const LineElement&) { return BoundTemplate{}; },
+                                 [](const RectElement&) { return BoundTemplate{}; },
+                             },
+                             element);
         bound.elements.push_back(std::move(b));
     }
     return bound;
@@ -155,7 +185,7 @@ QString Run::evaluate(const BoundTemplate& value, int record, int page, int page
             break;
         case TextTemplate::Part::Kind::Field: {
             // The detail link's current record inside its band, the first record elsewhere.
-            const int row = part.dataset == detailData_ ? record : 0;
+            const int row = rowOf(part, record);
             if (row < part.dataset->recordCount()) {
                 result += part.dataset->text(row, part.field);
             }
@@ -172,88 +202,269 @@ QString Run::evaluate(const BoundTemplate& value, int record, int page, int page
     return result;
 }
 
-void Run::draw(const BoundElement& bound, const Placement& at, int pages,
-               std::vector<PageOp>& out) {
-    const auto placed = [&](const Box& box) {
-        return Box{at.x + box.x, at.y + box.y, box.width, box.height};
-    };
-    std::visit(
-        [&](const auto& element) {
-            using T = std::decay_t<decltype(element)>;
-            if constexpr (std::is_same_v<T, TextElement>) {
-                text_.place(evaluate(bound.value, at.record, at.page, pages), element,
-                            placed(element.box), out);
-            } else if constexpr (std::is_same_v<T, ImageElement>) {
-                std::shared_ptr<const PdfImage> image;
-                if (bound.value.singleBlob()) {
-                    const BoundPart& part = bound.value.parts[0];
-                    const int row = part.dataset == detailData_ ? at.record : 0;
-                    if (row < part.dataset->recordCount()) {
-                        image = images_.fromBytes(part.dataset->bytes(row, part.field));
-                    }
-                } else {
-                    image = images_.fromFile(evaluate(bound.value, at.record, at.page, pages));
-                }
-                if (!image || image->pixelWidth <= 0 || image->pixelHeight <= 0) {
-                    return;
-                }
-                const Box box = placed(element.box);
-                const double scale =
-                    std::min(box.width / image->pixelWidth, box.height / image->pixelHeight);
-                const double w = image->pixelWidth * scale;
-                const double h = image->pixelHeight * scale;
-                out.emplace_back(ImageOp{
-                    {box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h}, image});
-            } else if constexpr (std::is_same_v<T, BarcodeElement>) {
-                appendBarcode(element, evaluate(bound.value, at.record, at.page, pages),
-                              placed(element.box), metrics_, out);
-            } else if constexpr (std::is_same_v<T, LineElement>) {
-                out.emplace_back(LineOp{at.x + element.x1, at.y + element.y1, at.x + element.x2,
-                                        at.y + element.y2, element.widthPt, element.color});
-            } else if constexpr (std::is_same_v<T, RectElement>) {
-                out.emplace_back(RectOp{placed(element.box), element.strokeWidthPt, element.stroke,
-                                        element.fill});
-            }
-        },
-        *bound.element);
-}
-
-void Run::placeBand(const BoundBand& band, double x, double y, int record) {
-    const Placement at{x, y, record, static_cast<int>(report_.pages.size())};
-    std::vector<PageOp>& ops = report_.pages.back().ops;
-    for (const BoundElement& element : band.elements) {
-        if (element.value.usesPages) {
-            deferred_.push_back({&element, at});
-        } else {
-            draw(element, at, 0, ops);
+void Run::failOverflow(const BoundElement& bound, int record, const TextLayout::Fitted& fitted,
+                       const Box& box) const {
+    QStringList names;
+    const BoundPart* firstField = nullptr;
+    QString literal;
+    for (const BoundPart& part : bound.value.parts) {
+        if (!part.name.isEmpty()) {
+            names.append(part.name);
+        } else if (part.kind == TextTemplate::Part::Kind::Literal) {
+            literal += part.text;
+        }
+        if (part.kind == TextTemplate::Part::Kind::Field && firstField == nullptr) {
+            firstField = &part;
         }
     }
+    QString what = names.isEmpty() ? u"the text \"%1\""_s.arg(literal.left(40))
+                                   : u"the value of %1"_s.arg(names.join(u", "_s));
+    if (firstField != nullptr) {
+        what += u" in record %1 of the data link \"%2\""_s.arg(
+            QString::number(rowOf(*firstField, record) + 1), firstField->name.section(u'.', 0, 0));
+    }
+    throw Error(u"The report layout \"%1\" cannot show %2: it does not fit its box of %3 x %4 "
+                u"mm even at %5 pt."_s.arg(layout_.fileName, what, millimetres(box.width),
+                                           millimetres(box.height),
+                                           QString::number(fitted.font.sizePt, 'g', 4)));
+}
+
+TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& element,
+                                const QString& value, const Box& box, int record) const {
+    TextLayout::Fitted fitted = text_.fit(value, element, box);
+    if (!fitted.fits && !(element.grow && fitted.fitsWidth)) {
+        failOverflow(bound, record, fitted, box);
+    }
+    return fitted;
+}
+
+// Lays out one band for one record at `x` on the page: texts set and grown, everything below
+// a grown text moved down, shapes across its designed bottom stretched.
+BandContent Run::compose(const BoundBand& band, double x, int record) {
+    const std::vector<BoundElement>& elements = band.elements;
+    const int page = pageNumber_;
+
+    // First the texts, to know how much each grows.
+    std::vector<std::optional<TextLayout::Fitted>> fitted(elements.size());
+    std::vector<double> growth(elements.size(), 0.0);
+    bool grows = false;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto* text = std::get_if<TextElement>(elements[i].element);
+        if (text == nullptr || elements[i].value.usesPageNumbers) {
+            continue; // only texts grow; page numbers are set into their box at the end
+        }
+        const Box box{x + text->box.x, text->box.y, text->box.width, text->box.height};
+        fitted[i] =
+            fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
+        if (fitted[i]->height > box.height + tolerance) {
+            growth[i] = fitted[i]->height - box.height;
+            grows = true;
+        }
+    }
+    const BandGeometry geometry =
+        grows ? pushDown(band.band->elements, band.band->height, growth) : BandGeometry{};
+    const auto moved = [&geometry](std::size_t i, double y) {
+        return geometry.shifts.empty() ? y : y + geometry.shifts[i];
+    };
+    const auto movedBottom = [&geometry](std::size_t i, double y) {
+        return geometry.shifts.empty() ? y : y + geometry.bottomShifts[i];
+    };
+
+    BandContent content;
+    content.height = band.band->height + geometry.heightGrowth;
+    content.items.reserve(elements.size() * 2);
+    const auto add = [&content](PageOp op, double top, double bottom, bool breakable) {
+        content.items.push_back({std::move(op), top, bottom, breakable});
+    };
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const BoundElement& bound = elements[i];
+        std::visit(
+            Overloaded{
+                [&](const TextElement& element) {
+                    const double top = moved(i, element.box.y);
+                    const Box box{x + element.box.x, top, element.box.width, element.box.height};
+                    if (!fitted[i]) {
+                        pending_.push_back({&bound, &element, record, 0, box});
+                        content.items.push_back(
+                            {PendingText{static_cast<int>(pending_.size() - 1), box}, top,
+                             top + box.height, false});
+                        return;
+                    }
+                    std::vector<TextOp> lines;
+                    text_.place(*fitted[i], element, box, lines);
+                    const double ascent = metrics_.ascent(fitted[i]->font);
+                    const double size = fitted[i]->font.sizePt / ptPerMm;
+                    for (TextOp& line : lines) {
+                        const double lineTop = line.baseline - ascent;
+                        content.items.push_back(
+                            {std::move(line), lineTop, lineTop + size, false, static_cast<int>(i)});
+                    }
+                },
+                [&](const ImageElement& element) {
+                    std::shared_ptr<const PdfImage> image;
+                    if (bound.value.singleBlob()) {
+                        const BoundPart& part = bound.value.parts[0];
+                        const int row = rowOf(part, record);
+                        if (row < part.dataset->recordCount()) {
+                            image = images_.fromBytes(part.dataset->bytes(row, part.field));
+                        }
+                    } else {
+                        image = images_.fromFile(evaluate(bound.value, record, page, 0));
+                    }
+                    if (!image || image->pixelWidth <= 0 || image->pixelHeight <= 0) {
+                        return;
+                    }
+                    const Box box{x + element.box.x, moved(i, element.box.y), element.box.width,
+                                  element.box.height};
+                    const double scale =
+                        std::min(box.width / image->pixelWidth, box.height / image->pixelHeight);
+                    const double w = image->pixelWidth * scale;
+                    const double h = image->pixelHeight * scale;
+                    add(ImageOp{{box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h},
+                                image},
+                        box.y, box.y + box.height, false);
+                },
+                [&](const BarcodeElement& element) {
+                    const Box box{x + element.box.x, moved(i, element.box.y), element.box.width,
+                                  element.box.height};
+                    std::vector<PageOp> ops;
+                    appendBarcode(element, evaluate(bound.value, record, page, 0), box, metrics_,
+                                  ops);
+                    for (PageOp& op : ops) {
+                        add(std::move(op), box.y, box.y + box.height, false);
+                    }
+                },
+                [&](const LineElement& element) {
+                    // A vertical line stretches like a frame; any other moves whole.
+                    const bool vertical = element.x1 == element.x2;
+                    const bool downwards = element.y2 >= element.y1;
+                    const double y1 =
+                        vertical && !downwards ? movedBottom(i, element.y1) : moved(i, element.y1);
+                    const double y2 = !vertical   ? moved(i, element.y2)
+                                      : downwards ? movedBottom(i, element.y2)
+                                                  : moved(i, element.y2);
+                    add(LineOp{x + element.x1, y1, x + element.x2, y2, element.widthPt,
+                               element.color},
+                        std::min(y1, y2), std::max(y1, y2), vertical);
+                },
+                [&](const RectElement& element) {
+                    const double top = moved(i, element.box.y);
+                    const double bottom = movedBottom(i, element.box.y + element.box.height);
+                    add(RectOp{{x + element.box.x, top, element.box.width, bottom - top},
+                               element.strokeWidthPt,
+                               element.stroke,
+                               element.fill},
+                        top, bottom, true);
+                },
+            },
+            *bound.element);
+    }
+    return content;
 }
 
 bool Run::startPage() {
-    const int number = static_cast<int>(report_.pages.size()) + 1;
-    if (pageStarted_ && !pageStarted_(number)) {
+    if (pageNumber_ > 0) {
+        sink_->pageDone(pageNumber_, page_);
+        page_ = Page();
+    }
+    if (pageStarted_ && !pageStarted_(pageNumber_ + 1)) {
         return false;
     }
-    report_.pages.emplace_back();
+    ++pageNumber_;
     y_ = layout_.margins.top;
-    if (header_) {
-        placeBand(*header_, layout_.margins.left, y_, 0);
-        y_ += header_->band->height;
-    }
     footerTop_ = layout_.pageHeight - layout_.margins.bottom;
     if (footer_) {
-        footerTop_ -= footer_->band->height;
-        placeBand(*footer_, layout_.margins.left, footerTop_, 0);
+        BandContent footer = compose(*footer_, layout_.margins.left, 0);
+        footerTop_ -= footer.height;
+        const double headerTop = y_;
+        y_ = footerTop_;
+        put(std::move(footer));
+        y_ = headerTop;
     }
-    bodyUsed_ = false;
+    if (header_) {
+        put(compose(*header_, layout_.margins.left, 0));
+    }
+    emptyPageRoom_ = room();
+    if (detailGoesOn_ && detailHeader_) {
+        put(compose(*detailHeader_, layout_.margins.left, 0));
+    }
+    if (room() < -tolerance) {
+        throw Error(u"The report layout \"%1\" leaves no room between the page header and the "
+                    u"page footer."_s.arg(layout_.fileName));
+    }
+    pageEmpty_ = true;
     return true;
 }
 
-std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageStarted) {
+// Draws a band at the current height of the page and moves below it.
+void Run::put(BandContent content) {
+    content.moveDown(y_);
+    Page& page = page_;
+    const int number = pageNumber_;
+    for (BandItem& item : content.items) {
+        std::visit(Overloaded{
+                       [&page](PageOp& op) { page.ops.push_back(std::move(op)); },
+                       [&](PendingText& text) {
+                           Pending& pending = pending_[static_cast<std::size_t>(text.index)];
+                           pending.page = number;
+                           pending.box = text.box;
+                       },
+                   },
+                   item.content);
+    }
+    y_ += content.height;
+    pageEmpty_ = pageEmpty_ && content.items.empty() && content.height <= tolerance;
+}
+
+// Places a body band: on this page when it fits, on the next when it fits an empty page, else
+// cut across as many pages as it needs. False when the page callback stopped the run.
+bool Run::place(BandContent content) {
+    const auto itemsBottom = [](const BandContent& band) {
+        double bottom = 0;
+        for (const BandItem& item : band.items) {
+            bottom = std::max(bottom, item.bottom);
+        }
+        return bottom;
+    };
+    if (!pageEmpty_ && content.height > room() + tolerance &&
+        content.height <= emptyPageRoom() + tolerance) {
+        if (!startPage()) {
+            return false;
+        }
+    }
+    while (content.height > room() + tolerance) {
+        if (itemsBottom(content) <= room() + tolerance) {
+            // Only empty room goes past the page end: it is dropped.
+            content.height = room();
+            break;
+        }
+        const double cut = content.cutAt(room());
+        if (cut <= 0) {
+            if (pageEmpty_) {
+                throw Error(
+                    u"The report layout \"%1\" holds an element taller than the room "
+                    u"on a page (%2 mm)."_s.arg(layout_.fileName, millimetres(emptyPageRoom())));
+            }
+            if (!startPage()) {
+                return false;
+            }
+            continue;
+        }
+        put(content.takeTop(cut));
+        if (content.items.empty()) {
+            return true; // the rest is empty room
+        }
+        if (!startPage()) {
+            return false;
+        }
+    }
+    put(std::move(content));
+    return true;
+}
+
+bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) {
+    sink_ = &sink;
     pageStarted_ = pageStarted;
-    report_.pageWidth = layout_.pageWidth;
-    report_.pageHeight = layout_.pageHeight;
     if (layout_.detail) {
         detailData_ = links_.find(layout_.detail->link);
         if (detailData_ == nullptr) {
@@ -263,29 +474,19 @@ std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageSta
     }
     header_ = bind(layout_.pageHeader);
     title_ = bind(layout_.title);
+    detailHeader_ = bind(layout_.detailHeader);
     summary_ = bind(layout_.summary);
     footer_ = bind(layout_.pageFooter);
     if (layout_.detail) {
         detail_ = bind(static_cast<const Band&>(*layout_.detail));
     }
 
-    // A band goes on the current page when it fits above the footer, or when nothing but the
-    // header is on the page yet (a band taller than a page would otherwise never be placed).
-    const auto makeRoom = [&](double height) {
-        if (bodyUsed_ && y_ + height > footerTop_ + tolerance) {
-            return startPage();
-        }
-        return true;
-    };
-
     if (!startPage()) {
-        return std::nullopt;
+        return false;
     }
     const double left = layout_.margins.left;
-    if (title_) {
-        placeBand(*title_, left, y_, 0);
-        y_ += title_->band->height;
-        bodyUsed_ = true;
+    if (title_ && !place(compose(*title_, left, 0))) {
+        return false;
     }
     if (detail_) {
         const DetailBand& band = *layout_.detail;
@@ -294,35 +495,65 @@ std::optional<PagedReport> Run::execute(const LayoutEngine::PageStarted& pageSta
             band.columnWidth > 0 ? band.columnWidth
                                  : (printable - band.columnGap * (band.columns - 1)) / band.columns;
         const int records = detailData_->recordCount();
-        int column = 0;
-        double rowTop = y_;
-        for (int record = 0; record < records; ++record) {
-            if (column == 0) {
-                if (!makeRoom(band.height)) {
-                    return std::nullopt;
-                }
-                rowTop = y_;
-                y_ += band.height + band.rowGap;
-                bodyUsed_ = true;
+        const auto row = [&](int first) {
+            BandContent result;
+            for (int column = 0; column < band.columns && first + column < records; ++column) {
+                BandContent cell = compose(*detail_, left + column * (columnWidth + band.columnGap),
+                                           first + column);
+                result.height = std::max(result.height, cell.height);
+                std::move(cell.items.begin(), cell.items.end(), std::back_inserter(result.items));
             }
-            placeBand(*detail_, left + column * (columnWidth + band.columnGap), rowTop, record);
-            column = (column + 1) % band.columns;
+            return result;
+        };
+        if (detailHeader_) {
+            BandContent header = compose(*detailHeader_, left, 0);
+            detailHeaderHeight_ = header.height;
+            // The header stays with the first row: both go to a new page when they fit one.
+            const double firstRow = records > 0 ? row(0).height : 0;
+            if (!pageEmpty_ && header.height + firstRow > room() + tolerance &&
+                header.height + firstRow <= emptyPageRoom() + tolerance) {
+                detailGoesOn_ = true;
+                if (!startPage()) {
+                    return false;
+                }
+            } else if (!place(std::move(header))) {
+                return false;
+            }
         }
+        detailGoesOn_ = true;
+        for (int first = 0; first < records; first += band.columns) {
+            if (!place(row(first))) {
+                return false;
+            }
+            y_ = std::min(y_ + band.rowGap, footerTop_);
+        }
+        detailGoesOn_ = false;
     }
-    if (summary_) {
-        if (!makeRoom(summary_->band->height)) {
-            return std::nullopt;
-        }
-        placeBand(*summary_, left, y_, 0);
-        y_ += summary_->band->height;
+    if (summary_ && !place(compose(*summary_, left, 0))) {
+        return false;
     }
 
-    const int pages = static_cast<int>(report_.pages.size());
-    for (const Deferred& deferred : deferred_) {
-        draw(*deferred.element, deferred.at, pages,
-             report_.pages[static_cast<std::size_t>(deferred.at.page - 1)].ops);
+    sink_->pageDone(pageNumber_, page_);
+    page_ = Page();
+
+    const int pages = pageNumber_;
+    for (const Pending& pending : pending_) {
+        if (pending.page == 0) {
+            continue; // composed for a page the run never placed it on
+        }
+        const QString value = evaluate(pending.element->value, pending.record, pending.page, pages);
+        // Known only now, page numbers cannot move what lies below them: they keep their box.
+        const TextLayout::Fitted fitted = text_.fit(value, *pending.text, pending.box);
+        if (!fitted.fits) {
+            failOverflow(*pending.element, pending.record, fitted, pending.box);
+        }
+        std::vector<TextOp> lines;
+        text_.place(fitted, *pending.text, pending.box, lines);
+        std::vector<PageOp> ops(std::make_move_iterator(lines.begin()),
+                                std::make_move_iterator(lines.end()));
+        sink_->addToPage(pending.page, ops);
     }
-    return std::move(report_);
+    return true;
 }
 
 } // namespace
@@ -332,8 +563,34 @@ LayoutEngine::LayoutEngine(const Layout& layout, const ReportParameters& paramet
     : layout_(layout), parameters_(parameters), links_(links),
       metrics_(metrics != nullptr ? metrics : &FontMetrics::pdf()) {}
 
+bool LayoutEngine::run(PageSink& sink, const PageStarted& pageStarted) {
+    return Run(layout_, parameters_, links_, *metrics_).execute(sink, pageStarted);
+}
+
 std::optional<PagedReport> LayoutEngine::run(const PageStarted& pageStarted) {
-    return Run(layout_, parameters_, links_, *metrics_).execute(pageStarted);
+    // Keeps every page.
+    class Collector : public PageSink {
+    public:
+        explicit Collector(PagedReport& report) : report_(report) {}
+        void pageDone(int /*number*/, Page& page) override {
+            report_.pages.push_back(std::move(page));
+        }
+        void addToPage(int number, std::vector<PageOp>& ops) override {
+            std::vector<PageOp>& page = report_.pages[static_cast<std::size_t>(number - 1)].ops;
+            std::move(ops.begin(), ops.end(), std::back_inserter(page));
+        }
+
+    private:
+        PagedReport& report_;
+    };
+    PagedReport report;
+    report.pageWidth = layout_.pageWidth;
+    report.pageHeight = layout_.pageHeight;
+    Collector collector(report);
+    if (!run(collector, pageStarted)) {
+        return std::nullopt;
+    }
+    return report;
 }
 
 } // namespace report

@@ -38,13 +38,15 @@ private:
             reason));
     }
 
-    // Fails on an attribute of the current element that is not in `allowed`.
-    void allowOnly(std::initializer_list<QStringView> allowed) {
+    // Fails on an attribute of the current element that is in neither list.
+    void allowOnly(std::initializer_list<QStringView> allowed,
+                   std::initializer_list<QStringView> alsoAllowed = {}) {
+        const auto listed = [](std::initializer_list<QStringView> names, QStringView name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
         for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
-            bool known = false;
-            for (const QStringView name : allowed) {
-                known = known || attribute.name() == name;
-            }
+            const bool known =
+                listed(allowed, attribute.name()) || listed(alsoAllowed, attribute.name());
             if (!known) {
                 fail(u"unknown attribute \"%1\" of <%2>"_s.arg(attribute.name(), xml_.name()));
             }
@@ -196,6 +198,9 @@ Layout Reader::readReport() {
         } else if (name == u"title") {
             once(layout.title.has_value());
             layout.title = readBand({});
+        } else if (name == u"detail-header") {
+            once(layout.detailHeader.has_value());
+            layout.detailHeader = readBand({});
         } else if (name == u"summary") {
             once(layout.summary.has_value());
             layout.summary = readBand({});
@@ -226,6 +231,9 @@ Layout Reader::readReport() {
     }
     if (xml_.hasError()) {
         fail(xml_.errorString());
+    }
+    if (layout.detailHeader && !layout.detail) {
+        fail(u"<detail-header> needs a <detail> band"_s);
     }
     const Margins& m = layout.margins;
     if (m.left + m.right >= layout.pageWidth || m.top + m.bottom >= layout.pageHeight) {
@@ -267,15 +275,7 @@ void Reader::readPage(Layout& layout) {
 }
 
 Band Reader::readBand(std::initializer_list<QStringView> extraAttributes) {
-    for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
-        bool known = attribute.name() == u"height"_s;
-        for (const QStringView name : extraAttributes) {
-            known = known || attribute.name() == name;
-        }
-        if (!known) {
-            fail(u"unknown attribute \"%1\" of <%2>"_s.arg(attribute.name(), xml_.name()));
-        }
-    }
+    allowOnly({u"height"}, extraAttributes);
     Band band;
     band.height = number(u"height", {});
     while (xml_.readNextStartElement()) {
@@ -305,8 +305,8 @@ Element Reader::readElement() {
 }
 
 TextElement Reader::readText() {
-    allowOnly({u"x", u"y", u"width", u"height", u"font", u"size", u"bold", u"italic", u"align",
-               u"wrap", u"color"});
+    allowOnly({u"x", u"y", u"width", u"height", u"font", u"size", u"min-size", u"grow", u"bold",
+               u"italic", u"align", u"wrap", u"color"});
     TextElement text;
     text.box = box();
     text.font.family = choice<FontFamily>(u"font", FontFamily::Helvetica,
@@ -314,6 +314,13 @@ TextElement Reader::readText() {
                                            {u"Times", FontFamily::Times},
                                            {u"Courier", FontFamily::Courier}});
     text.font.sizePt = fontSize(u"size", 10);
+    if (has(u"min-size")) {
+        text.minSizePt = fontSize(u"min-size", 0);
+        if (text.minSizePt > text.font.sizePt) {
+            fail(u"the minimum size \"%1\" is above the size"_s.arg(attribute(u"min-size")));
+        }
+    }
+    text.grow = boolean(u"grow", false);
     text.font.bold = boolean(u"bold", false);
     text.font.italic = boolean(u"italic", false);
     text.alignment = choice<Alignment>(u"align", Alignment::Left,

@@ -60,6 +60,19 @@ struct Page {
     std::vector<PageOp> ops;
 };
 
+// Receives a report's pages as the layout finishes them, in order, so that each can be drawn
+// and released before the next is laid out.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Page `number` (1, 2, ...) is complete, but for what addToPage brings later; its
+    // operations may be moved from.
+    virtual void pageDone(int number, Page& page) = 0;
+    // Operations known only at the end of the run (page numbers and counts), drawn over page
+    // `number`, which is already done; they may be moved from.
+    virtual void addToPage(int number, std::vector<PageOp>& ops) = 0;
+};
+
 struct PagedReport {
     double pageWidth = 210.0; // mm
     double pageHeight = 297.0;

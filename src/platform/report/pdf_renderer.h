@@ -13,6 +13,8 @@
 class PdfRenderer {
 public:
     static constexpr auto engineName = "Vuzuveva Report Engine";
+    // Pages per list of the PDF's page tree.
+    static constexpr unsigned pagesPerList = 1024;
 
     // The name offered for the output format and its file pattern (shown in save dialogs).
     void setDisplayName(const QString& name) { displayName_ = name; }
@@ -24,7 +26,7 @@ public:
 
     // Writes every page to `path` (replaced whole, or left untouched on failure). Throws Error
     // when the file cannot be written (a folder that does not exist, a file that may not be
-    // replaced) or the PDF cannot be made.
+    // replaced) or the PDF cannot be made (any fault libharu reports, named with its code).
     void write(const report::PagedReport& report, const QString& path) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/report/layout_engine.h"
 #include "platform/report/pdf_renderer.h"
+#include "platform/report/pdf_writer.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
@@ -27,24 +28,28 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         }
     }
 
+    // Each page is drawn into the PDF as soon as it is laid out, and released.
+    const PdfRenderer defaultRenderer;
+    const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
+    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight);
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
     }
     report::LayoutEngine engine(layout, parameters, links);
-    const std::optional<report::PagedReport> pages = engine.run([&](int pageNumber) {
+    const bool finished = engine.run(writer, [&](int pageNumber) {
         if (!progress) {
             return true;
         }
         progress->setText(statusText(pageNumber));
         return !progress->cancelled();
     });
-    if (!pages || (progress && progress->cancelled())) {
+    if (!finished || (progress && progress->cancelled())) {
         return; // cancelled: nothing written, nothing shown, no error
     }
 
     if (destination_ == Destination::File) {
-        renderer_->write(*pages, outputFileName_);
+        writer.save(outputFileName_);
         return;
     }
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
@@ -54,9 +59,16 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
             u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
     }
     file.close();
-    const PdfRenderer defaultRenderer;
-    (renderer_ != nullptr ? *renderer_ : defaultRenderer).write(*pages, file.fileName());
+    writer.save(file.fileName());
     progress.reset();
-    Interaction::current().showPreview(titlePreview_, file.fileName(),
-                                       static_cast<int>(pages->pages.size()), printJobTitle_);
+    PreviewOptions preview;
+    preview.printJobTitle = printJobTitle_;
+    preview.allowPrint = options_.allowPrintFromPreview;
+    preview.allowSave = options_.allowSaveFromPreview;
+    if (options_.showStatus) {
+        preview.statusTitle = titleStatus_;
+        preview.printStatus = printStatusFormat_;
+    }
+    preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
+    Interaction::current().showPreview(titlePreview_, file.fileName(), writer.pageCount(), preview);
 }

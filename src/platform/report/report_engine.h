@@ -11,7 +11,10 @@ struct Layout;
 
 // Runs a laid-out report to its destination: generates the pages under a status window
 // (titled `titleStatus`, showing `statusFormat` with %p replaced by the page number, with a
-// cancel button), then writes the PDF file or shows the preview.
+// cancel button), then writes the PDF file or shows the preview. The preview offers printing
+// and saving as the options allow; pages print under the same status window showing
+// `printStatusFormat`, as jobs named `printJobTitle`; its save dialog offers the renderer's
+// display name and file pattern.
 //
 // A cancelled run writes nothing, shows nothing and raises no error. The settings are plain
 // values the data module declares and the jobs change before a run.
@@ -37,8 +40,6 @@ public:
     const QString& statusFormat() const { return statusFormat_; }
     void setPrintStatusFormat(const QString& text) { printStatusFormat_ = text; }
     const QString& printStatusFormat() const { return printStatusFormat_; }
-    void setTitleSetup(const QString& text) { titleSetup_ = text; }
-    const QString& titleSetup() const { return titleSetup_; }
     void setTitleStatus(const QString& text) { titleStatus_ = text; }
     const QString& titleStatus() const { return titleStatus_; }
     void setTitlePreview(const QString& text) { titlePreview_ = text; }
@@ -46,19 +47,27 @@ public:
     void setPrintJobTitle(const QString& text) { printJobTitle_ = text; }
     const QString& printJobTitle() const { return printJobTitle_; }
 
-    // Options. The status window shows when `showStatus`; the preview is always modal here
-    // (the call returns when it closes) and offers printing and saving.
+    // Options: the status window shows when `showStatus`; the preview offers printing and
+    // saving as the other two say.
     struct Options {
         bool showStatus = true;
         bool allowPrintFromPreview = true;
         bool allowSaveFromPreview = true;
-        bool previewModal = true;
-        // The engine never shows an output-setup dialog, whatever this says.
-        bool allowSetup = false;
     };
     void setOptions(const Options& options) { options_ = options; }
     const Options& options() const { return options_; }
     Options& options() { return options_; }
+
+    // Settings a document is declared with that change nothing here: this engine never shows
+    // an output-setup dialog (so neither its title nor its permission matter), and every
+    // preview is modal (the run returns when it closes, and only then removes its file).
+    struct DeclaredSettings {
+        QString titleSetup = QStringLiteral("Output Options");
+        bool previewModal = true;
+        bool allowSetup = false;
+    };
+    DeclaredSettings& declared() { return declared_; }
+    const DeclaredSettings& declared() const { return declared_; }
 
     // `statusFormat` with %p replaced by `pageNumber`.
     QString statusText(int pageNumber) const;
@@ -76,9 +85,9 @@ private:
     QString outputFileName_;
     QString statusFormat_ = QStringLiteral("Generating page %p");
     QString printStatusFormat_ = QStringLiteral("Printing page %p");
-    QString titleSetup_ = QStringLiteral("Output Options");
     QString titleStatus_ = QStringLiteral("Report Status");
     QString titlePreview_ = QStringLiteral("Report Preview");
     QString printJobTitle_ = QStringLiteral("ReportPrinter Report");
     Options options_;
+    DeclaredSettings declared_;
 };

@@ -1,5 +1,7 @@
 #include "platform/report/text_layout.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -8,8 +10,16 @@ constexpr double ptPerMm = 72.0 / 25.4;
 // Room for rounding when a width or height is compared with its box.
 constexpr double tolerance = 1e-6;
 
-QString printable(QStringView paragraph) {
-    QString result = paragraph.toString();
+// The paragraph `start` to `end` of `text`, control characters as blanks; `text` itself
+// (shared, not copied) when it is the whole text and holds none.
+QString printable(const QString& text, qsizetype start, qsizetype end) {
+    const QStringView part = QStringView(text).mid(start, end - start);
+    const bool plain =
+        std::none_of(part.begin(), part.end(), [](QChar ch) { return ch.unicode() < 32; });
+    if (plain) {
+        return part.size() == text.size() ? text : part.toString();
+    }
+    QString result = part.toString();
     for (QChar& ch : result) {
         if (ch.unicode() < 32) {
             ch = u' ';
@@ -29,7 +39,7 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') {
             ++end;
         }
-        const QString paragraph = printable(QStringView(text).mid(start, end - start));
+        const QString paragraph = printable(text, start, end);
         if (wrap) {
             wrapParagraph(paragraph, font, width, lines);
         } else {
@@ -47,63 +57,122 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
 
 void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, double width,
                                std::vector<Line>& lines) const {
-    const double blank = metrics_.width(font, QStringLiteral(" "));
-    QString current;
-    double currentWidth = 0;
-    bool currentUsed = false; // current holds at least one word (maybe an empty one)
-    const auto flush = [&] {
-        lines.push_back({current, false});
-        current.clear();
-        currentWidth = 0;
-        currentUsed = false;
-    };
-    for (QString word : paragraph.split(u' ')) {
-        double wordWidth = metrics_.width(font, word);
-        if (currentUsed && currentWidth + blank + wordWidth <= width + tolerance) {
-            current += u' ';
-            current += word;
-            currentWidth += blank + wordWidth;
-            continue;
-        }
-        if (currentUsed) {
-            flush();
-        }
-        // A word wider than the whole box is cut where the box ends, at least one letter a line.
-        while (wordWidth > width + tolerance && word.size() > 1) {
-            qsizetype fit = 1;
-            double fitWidth = metrics_.width(font, word.left(1));
-            while (fit < word.size()) {
-                const double next = fitWidth + metrics_.width(font, word.mid(fit, 1));
-                if (next > width + tolerance) {
-                    break;
-                }
-                fitWidth = next;
-                ++fit;
-            }
-            lines.push_back({word.left(fit), false});
-            word = word.mid(fit);
-            wordWidth = metrics_.width(font, word);
-        }
-        current = word;
-        currentWidth = wordWidth;
-        currentUsed = true;
+    // Most paragraphs fit on one line: measured once and kept whole.
+    if (metrics_.width(font, paragraph) <= width + tolerance) {
+        lines.push_back({paragraph, true});
+        return;
     }
-    lines.push_back({current, true});
-}
-
-void TextLayout::place(const QString& text, const TextElement& element, const Box& box,
-                       std::vector<PageOp>& out) const {
-    const Font& font = element.font;
-    const std::vector<Line> lines = breakLines(text, font, box.width, element.wrap);
-    const double ascent = metrics_.ascent(font);
-    const double lineHeight = metrics_.lineHeight(font);
-    const double letterHeight = font.sizePt / ptPerMm;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double top = box.y + static_cast<double>(i) * lineHeight;
-        if (i > 0 && top + letterHeight > box.y + box.height + tolerance) {
+    // Words are the stretches between single blanks, so a line of whole words is the stretch
+    // of the paragraph from its first word to its last.
+    const QStringView text(paragraph);
+    const double blank = metrics_.width(font, u" ");
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = 0;
+    double lineWidth = 0;
+    bool used = false; // the line holds at least one word (maybe an empty one)
+    qsizetype start = 0;
+    while (true) {
+        qsizetype end = paragraph.indexOf(u' ', start);
+        if (end < 0) {
+            end = paragraph.size();
+        }
+        double wordWidth = metrics_.width(font, text.mid(start, end - start));
+        if (used && lineWidth + blank + wordWidth <= width + tolerance) {
+            lineEnd = end;
+            lineWidth += blank + wordWidth;
+        } else {
+            if (used) {
+                lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), false});
+            }
+            // A word wider than the whole box is cut where the box ends, at least one letter
+            // a line.
+            qsizetype wordStart = start;
+            while (wordWidth > width + tolerance && end - wordStart > 1) {
+                qsizetype fit = 1;
+                double fitWidth = metrics_.width(font, text.mid(wordStart, 1));
+                while (wordStart + fit < end) {
+                    const double next =
+                        fitWidth + metrics_.width(font, text.mid(wordStart + fit, 1));
+                    if (next > width + tolerance) {
+                        break;
+                    }
+                    fitWidth = next;
+                    ++fit;
+                }
+                lines.push_back({paragraph.mid(wordStart, fit), false});
+                wordStart += fit;
+                wordWidth = metrics_.width(font, text.mid(wordStart, end - wordStart));
+            }
+            lineStart = wordStart;
+            lineEnd = end;
+            lineWidth = wordWidth;
+            used = true;
+        }
+        if (end >= paragraph.size()) {
             break;
         }
-        const Line& line = lines[i];
+        start = end + 1;
+    }
+    lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), true});
+}
+
+TextLayout::Fitted TextLayout::fitAt(const QString& text, const TextElement& element,
+                                     const Box& box, double sizePt) const {
+    Fitted result;
+    result.font = element.font;
+    result.font.sizePt = sizePt;
+    if (text.isEmpty()) {
+        return result;
+    }
+    result.lines = breakLines(text, result.font, box.width, element.wrap);
+    while (!result.lines.empty() && result.lines.back().text.isEmpty()) {
+        result.lines.pop_back(); // blank lines at the end show nothing
+    }
+    if (result.lines.empty()) {
+        return result;
+    }
+    result.height =
+        static_cast<double>(result.lines.size() - 1) * metrics_.lineHeight(result.font) +
+        sizePt / ptPerMm;
+    if (!element.wrap) {
+        for (const Line& line : result.lines) {
+            if (metrics_.width(result.font, line.text) > box.width + tolerance) {
+                result.fitsWidth = false;
+                break;
+            }
+        }
+    }
+    result.fits = result.fitsWidth && result.height <= box.height + tolerance;
+    return result;
+}
+
+TextLayout::Fitted TextLayout::fit(const QString& text, const TextElement& element,
+                                   const Box& box) const {
+    Fitted fitted = fitAt(text, element, box, element.font.sizePt);
+    if (fitted.fits || element.minSizePt <= 0 || element.minSizePt >= element.font.sizePt) {
+        return fitted;
+    }
+    constexpr double step = 0.25;
+    for (double size = element.font.sizePt - step; size > element.minSizePt + tolerance;
+         size -= step) {
+        fitted = fitAt(text, element, box, size);
+        if (fitted.fits) {
+            return fitted;
+        }
+    }
+    return fitAt(text, element, box, element.minSizePt);
+}
+
+double TextLayout::lineTop(const Fitted& text, const Box& box, std::size_t line) const {
+    return box.y + static_cast<double>(line) * metrics_.lineHeight(text.font);
+}
+
+void TextLayout::place(const Fitted& text, const TextElement& element, const Box& box,
+                       std::vector<TextOp>& out) const {
+    const Font& font = text.font;
+    const double ascent = metrics_.ascent(font);
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        const Line& line = text.lines[i];
         if (line.text.isEmpty()) {
             continue;
         }
@@ -111,8 +180,9 @@ void TextLayout::place(const QString& text, const TextElement& element, const Bo
         op.font = font;
         op.color = element.color;
         op.text = line.text;
-        op.baseline = top + ascent;
-        const double lineWidth = metrics_.width(font, line.text);
+        op.baseline = lineTop(text, box, i) + ascent;
+        const double lineWidth =
+            element.alignment == Alignment::Left ? 0 : metrics_.width(font, line.text);
         switch (element.alignment) {
         case Alignment::Left:
             op.x = box.x;
@@ -132,7 +202,7 @@ void TextLayout::place(const QString& text, const TextElement& element, const Bo
             break;
         }
         }
-        out.emplace_back(std::move(op));
+        out.push_back(std::move(op));
     }
 }
 

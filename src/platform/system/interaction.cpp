@@ -46,7 +46,7 @@ void JournalInteraction::openWithShell(const QString& path) {
 }
 
 void JournalInteraction::showPreview(const QString& title, const QString& /*pdfPath*/,
-                                     int pageCount, const QString& /*printJobTitle*/) {
+                                     int pageCount, const PreviewOptions& /*options*/) {
     journal::append(u"preview"_s, u"%1 (%2 pages)"_s.arg(title).arg(pageCount));
 }
 
@@ -68,7 +68,7 @@ void ConsoleInteraction::openWithShell(const QString& path) {
 }
 
 void ConsoleInteraction::showPreview(const QString& /*title*/, const QString& pdfPath,
-                                     int /*pageCount*/, const QString& /*printJobTitle*/) {
+                                     int /*pageCount*/, const PreviewOptions& /*options*/) {
     openWithDesktop(pdfPath);
 }
 

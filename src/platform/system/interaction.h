@@ -5,6 +5,19 @@
 
 class ProgressWindow;
 
+// What a preview of a report offers: printing, as jobs named `printJobTitle` under a status
+// window titled `statusTitle` that shows `printStatus` with %p replaced by the page being
+// printed (no status window when `printStatus` is empty), and saving a copy, the save dialog
+// offering `saveFilter` ("Adobe Acrobat (PDF) (*.pdf)"; PDF files when empty).
+struct PreviewOptions {
+    QString printJobTitle;
+    bool allowPrint = true;
+    bool allowSave = true;
+    QString statusTitle;
+    QString printStatus;
+    QString saveFilter;
+};
+
 // Everything the tool shows to a person or hands to the desktop goes through here, so that
 // the logic runs the same with windows, in tests and unattended.
 //
@@ -24,10 +37,10 @@ public:
     virtual void showError(const QString& title, const QString& text) = 0;
     // The desktop's "open" of a file; its result is not examined.
     virtual void openWithShell(const QString& path) = 0;
-    // A modal preview of a finished PDF (printing and saving offered from it) titled
-    // `title`, whose print jobs are named `printJobTitle`; returns when it is closed.
+    // A modal preview of a finished PDF titled `title`, offering what `options` allows;
+    // returns when it is closed.
     virtual void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                             const QString& printJobTitle) = 0;
+                             const PreviewOptions& options) = 0;
     // A small window that shows the progress of a long run with a cancel button; closed when
     // the returned object is destroyed. Unattended runs show nothing and never cancel.
     virtual std::unique_ptr<ProgressWindow> openProgress(const QString& title) = 0;
@@ -59,7 +72,7 @@ public:
     void showError(const QString& title, const QString& text) override;
     void openWithShell(const QString& path) override;
     void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override;
+                     const PreviewOptions& options) override;
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };
 
@@ -70,7 +83,7 @@ public:
     void showError(const QString& title, const QString& text) override;
     void openWithShell(const QString& path) override;
     void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override;
+                     const PreviewOptions& options) override;
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
 };
 

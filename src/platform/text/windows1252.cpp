@@ -10,10 +10,22 @@ constexpr std::array<char16_t, 32> upperControlBlock = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int byteFor(char16_t ch) {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-        return ch;
+// The character of every byte: one look-up a byte, no branch.
+constexpr std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        table[b] = (b & 0xE0) == 0x80 ? upperControlBlock[b - 0x80] : static_cast<char16_t>(b);
     }
+    return table;
+}();
+
+// Most text is ASCII or Latin-1 letters, which are their own byte.
+constexpr bool isOwnByte(char16_t ch) {
+    return ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF);
+}
+
+// The byte of a character outside the Latin-1 range of the code page, or -1.
+int upperControlByte(char16_t ch) {
     for (std::size_t i = 0; i < upperControlBlock.size(); ++i) {
         if (upperControlBlock[i] == ch) {
             return static_cast<int>(0x80 + i);
@@ -26,29 +38,49 @@ int byteFor(char16_t ch) {
 
 namespace windows1252 {
 
-QString decode(const QByteArray& bytes) {
+QString decode(QByteArrayView bytes) {
+    if (bytes.isEmpty()) {
+        return {};
+    }
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(upperControlBlock[b - 0x80]) : QChar(char16_t(b));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : bytes) {
+        *out++ = characters[static_cast<unsigned char>(byte)];
     }
     return text;
 }
 
-QByteArray encode(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+char16_t character(unsigned char byte) {
+    return characters[byte];
+}
+
+QByteArray encode(QStringView text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QChar ch : text) {
-        const int b = byteFor(ch.unicode());
-        bytes.append(static_cast<char>(b < 0 ? '?' : b));
+        const char16_t unit = ch.unicode();
+        if (isOwnByte(unit)) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            const int b = upperControlByte(unit);
+            *out++ = static_cast<char>(b < 0 ? '?' : b);
+        }
     }
     return bytes;
 }
 
-bool canEncode(const QString& text) {
+bool canEncode(QStringView text) {
+    // ASCII text, the most common, is told apart in one pass without a branch per character.
+    char16_t seen = 0;
+    const char16_t* const units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        seen |= units[i];
+    }
+    if (seen < 0x80) {
+        return true;
+    }
     for (const QChar ch : text) {
-        if (byteFor(ch.unicode()) < 0) {
+        if (!isOwnByte(ch.unicode()) && upperControlByte(ch.unicode()) < 0) {
             return false;
         }
     }

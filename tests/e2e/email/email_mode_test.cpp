@@ -137,3 +137,53 @@ TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
         EXPECT_FALSE(QFile::exists(run.workFile(u"dados/email.ini"_s)));
     }
 }
+
+// A server that answers the end of the message only after it has checked it (here a
+// little longer than the 5 s every other reply may take): the send waits for that reply
+// and reports success, so the caller does not send the message again.
+TEST(EmailMode, ALateReplyToTheEndOfTheMessageIsAwaited) {
+    SmtpPeer peer({.dataReplyDelayMs = 5300});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(), QByteArray("OK: Email enviado com sucesso.\r\n"));
+    EXPECT_EQ(peer.messages().size(), 1);
+}
+
+// A connection lost while the message goes out, or after it went out and before the
+// server answered: both report the last reply the server gave in that step, its 354.
+TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
+    const QByteArray expected = "ERRO: SMTP ERROR: MailData:??"
+                                "?-Other undefined Status\r\n"
+                                "354 End data with <CR><LF>.<CR><LF>\r\n\r\n";
+    for (const auto drop : {SmtpPeerOptions::DropData::During, SmtpPeerOptions::DropData::After}) {
+        SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
+        SmtpPeer peer({.dropData = drop});
+        ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+        E2eRun run;
+        // Large enough that the server closes long before the message has gone out.
+        run.writeWorkFile(u"dav/grande.pdf"_s, QByteArray(8 * 1024 * 1024, 'x'));
+        run.writeWorkFile(u"dados/email.ini"_s,
+                          "[NOME_ARQ]\r\nnome_arq=.\\dav\\grande.pdf\r\n" + emailSection(peer));
+        ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+        EXPECT_EQ(run.retBytes(), expected);
+        EXPECT_TRUE(peer.messages().isEmpty());
+    }
+}
+
+// A server that answers in Latin-1: its refusal reaches "RET.TXT" readable, in the
+// status file's Windows-1252.
+TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
+    SmtpPeer peer({.refuseData = true,
+                   .refusalText = u"554 5.6.0 Mensagem não aceita: anexo proibido"_s,
+                   .refusalCharset = u"latin-1"_s});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    EXPECT_EQ(run.retBytes(),
+              QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
+                         "undefined media error\r\n"
+                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido\r\n\r\n"));
+}

@@ -72,19 +72,54 @@ TEST(AddressLabels, AMissingLayoutIsReportedAndTheInputStays) {
     EXPECT_FALSE(run.workFileExists(output));
 }
 
-TEST(AddressLabels, LongValuesStayInsideTheirOwnLabel) {
+TEST(AddressLabels, LongNamesAndAddressesPrintWholeInsideTheirOwnLabel) {
+    // A street of 80 characters; then, in capitals, a name and an address exactly as long as
+    // the dataset keeps them: 100 characters, and 300 (street, line break, city).
+    const QString street =
+        u"Rua Coronel Quirino dos Santos Filho, 1020, bloco B, apartamento 1204 - Cambuí"_s;
+    const QString longName = repeatedWords(u"CONSTRUTORA"_s, 99) + u'Z';
+    const QString longStreet = repeatedWords(u"LOGRADOURO"_s, 265) + u"FINAL"_s;
     DocumentRun run;
-    run.writeIni(input, u"[DOC1]\nnome="_s + repeatedWords(u"Longname"_s, 100) + u"\nendereco="_s +
-                            repeatedWords(u"Logradouro"_s, 60) +
-                            u"\ncidade=Cidade Final - SP - 12345-000\n"
-                            u"[DOC2]\nnome=Vizinha\nendereco=Rua B\ncidade=Outra\n"_s);
+    run.writeIni(input, u"[DOC1]\nnome=José da Conceição Araújo\nendereco="_s + street +
+                            u"\ncidade=Campinas - SP - 13025-002\n[DOC2]\nnome="_s + longName +
+                            u"\nendereco="_s + longStreet +
+                            u"\ncidade=CIDADE FINAL - SP - 12345-000\n"
+                            u"[DOC3]\nnome=Vizinha\nendereco=Rua B\ncidade=Outra\n"_s);
     ASSERT_TRUE(run.runMode(u"ENDERECO"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
     const QString pdf = run.workFile(output);
-    // A street that wraps still leaves the city line on the label.
-    const QString first = pdfTextIn(pdf, 0, QRectF(2.45, 21.5, 66.7, 25.4));
-    EXPECT_TRUE(first.contains(u"Cidade Final - SP - 12345-000"_s)) << first.toStdString();
-    const QString second = pdfTextIn(pdf, 0, QRectF(2.45 + 66.7 + 2.5, 21.5, 66.7, 25.4));
-    EXPECT_TRUE(second.contains(u"Vizinha"_s)) << second.toStdString();
-    EXPECT_FALSE(second.contains(u"Longname"_s)) << second.toStdString();
-    EXPECT_FALSE(second.contains(u"Logradouro"_s));
+    const auto label = [&](int column) {
+        return pdfTextIn(pdf, 0, QRectF(2.45 + column * (66.7 + 2.5), 21.5, 66.7, 25.4))
+            .simplified();
+    };
+    const QString first = label(0);
+    EXPECT_TRUE(first.contains(street.simplified())) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(u"Campinas - SP - 13025-002"_s)) << first.toStdString();
+    const QString second = label(1);
+    EXPECT_TRUE(second.startsWith(longName)) << second.toStdString();
+    EXPECT_TRUE(second.contains(longStreet)) << second.toStdString();
+    EXPECT_TRUE(second.endsWith(u"FINAL CIDADE FINAL - SP - 12345-000"_s)) << second.toStdString();
+    const QString third = label(2);
+    EXPECT_EQ(third, u"Vizinha Rua B Outra"_s);
+    EXPECT_FALSE(run.workFileExists(input));
+}
+
+TEST(AddressLabels, AValueALayoutCannotShowFailsTheRunAndKeepsTheInput) {
+    DocumentRun run;
+    // A layout whose address box holds one line that cannot be set smaller.
+    run.writeWorkFile(u"dados/endereco.rav"_s,
+                      "<report><detail link=\"rds_endereco\" height=\"25\">"
+                      "<text x=\"0\" y=\"0\" width=\"60\" height=\"5\">"
+                      "${rds_endereco.endereco}</text></detail></report>");
+    run.writeIni(input, u"[DOC1]\nnome=A\nendereco=Rua A\ncidade=\n"
+                        u"[DOC2]\nnome=B\nendereco=Rua B\ncidade=Cidade B\n"_s);
+    ASSERT_TRUE(run.runMode(u"ENDERECO"_s));
+    EXPECT_EQ(run.journalLines(),
+              QStringList{u"message\tProbelmas ao imprimir enderecos. The report layout \""_s +
+                          run.workFile(u"dados/endereco.rav"_s) +
+                          u"\" cannot show the value of rds_endereco.endereco in record 2 of the "
+                          u"data link \"rds_endereco\": it does not fit its box of 60 x 5 mm "
+                          u"even at 10 pt."_s});
+    EXPECT_TRUE(run.workFileExists(input));
+    EXPECT_FALSE(run.workFileExists(output));
 }

@@ -85,25 +85,80 @@ TEST(CorrectionLetter, NamesAreRaisedOnlyInTheirLettersAToZ) {
     EXPECT_TRUE(text.contains(u"texto em minúsculas"_s));
 }
 
-TEST(CorrectionLetter, LongValuesStayInTheirBoxesAndTheLongestCorrectionIsWhole) {
+TEST(CorrectionLetter, LongNamesTheAmbienteAndTwentyFiveCorrectionLinesPrintWhole) {
     DocumentRun run;
-    QString correction;
-    for (int n = 1; n <= 4; ++n) {
-        correction += repeatedWords(u"Corrigido"_s, 500) + u'|';
+    const QString emitter = u"COMERCIAL DE ALIMENTOS BOA VISTA DO NORTE E NORDESTE LTDA EPP"_s;
+    const QString company =
+        u"Construções e Reformas Irmãos Araújo Engenharia e Comércio Ltda - ME"_s;
+    const QString ambiente = u"2 - Homologação (ambiente de testes da SEFAZ, sem valor fiscal)"_s;
+    QStringList lines;
+    for (int n = 1; n <= 25; ++n) {
+        lines.append(u"Linha %1: onde se lê volumes %1, leia-se volumes %2"_s.arg(n).arg(n + 1));
     }
-    correction += u"FIM"_s;
+    ASSERT_EQ(emitter.size(), 61);
+    ASSERT_GE(company.size(), 68);
+    run.writeIni(input, u"[EMITENTE]\nnome_emitente="_s + emitter +
+                            u"\n[DESTINATARIO]\nnome_destinatario="_s + company +
+                            u"\n[NFE]\nchave_nfe=777\n[CCE]\nambiente_correcao="_s + ambiente +
+                            u"\ndesc_correcao="_s + lines.join(u'|') + u'\n');
+    ASSERT_TRUE(run.runMode(u"CCE"_s));
+    const PdfFacts pdf = readPdf(run.workFile(pdfOf(u"777"_s)));
+    ASSERT_TRUE(pdf.readable);
+    EXPECT_EQ(pdf.pages, 1);
+    const QString text = pdf.text.simplified();
+    // The recipient's name is raised in its letters a to z only.
+    QString raised = company;
+    for (QChar& ch : raised) {
+        ch = ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - 32) : ch;
+    }
+    // The emitter's name, read in its own block beside the logo.
+    const QString emitterBlock =
+        pdfTextIn(run.workFile(pdfOf(u"777"_s)), 0, QRectF(47, 10, 80, 20)).simplified();
+    EXPECT_TRUE(emitterBlock.startsWith(emitter)) << emitterBlock.toStdString();
+    for (const QString& expected : {raised, ambiente}) {
+        EXPECT_TRUE(text.contains(expected))
+            << expected.toStdString() << " in " << text.toStdString();
+    }
+    for (int n = 1; n < 25; ++n) {
+        EXPECT_TRUE(onConsecutiveLines(pdf.text, lines[n - 1], lines[n])) << n;
+    }
+    EXPECT_FALSE(run.workFileExists(input));
+}
+
+TEST(CorrectionLetter, TheLongestCorrectionGoesOnOverTheNextPageWithItsFooter) {
+    // 2047 characters, the longest a profile value holds, in lines of about 50.
+    QString correction;
+    for (int n = 1; correction.size() < 2047; ++n) {
+        correction += u"Item %1 corrigido: onde se lê caixa, leia-se fardo|"_s.arg(n);
+    }
+    correction = correction.left(2044) + u"FIM"_s;
+    DocumentRun run;
     run.writeIni(input, u"[DESTINATARIO]\nnome_destinatario="_s +
                             repeatedWords(u"Longname"_s, 100) +
                             u"\ncnpj_destinatario=98.765.432/0001-10\nendereco_destinatario="_s +
                             repeatedWords(u"Logradouro"_s, 100) + u"\nbairro_destinatario="_s +
                             repeatedWords(u"Vilarejo"_s, 50) + u"\ncidade_destinatario="_s +
                             repeatedWords(u"Cidadela"_s, 50) +
-                            u"\ncep_destinatario=13035-250\n[NFE]\nchave_nfe=666\n"
+                            u"\ncep_destinatario=13035-250\n[NFE]\nchave_nfe=666\nnumero_nfe=77\n"
                             u"[CCE]\ndesc_correcao="_s +
                             correction + u'\n');
     ASSERT_TRUE(run.runMode(u"CCE"_s));
     const QString pdf = run.workFile(pdfOf(u"666"_s));
-    EXPECT_TRUE(readPdf(pdf).text.contains(u"FIM"_s));
+    const PdfFacts facts = readPdf(pdf);
+    ASSERT_GE(facts.pages, 2);
+    // Every line once, in order.
+    qsizetype at = 0;
+    for (const QString& item : correction.split(u'|')) {
+        const qsizetype found = facts.text.indexOf(item + u'\n', at);
+        EXPECT_GE(found, at) << item.toStdString();
+        at = std::max(at, found);
+    }
+    for (int page = 1; page <= facts.pages; ++page) {
+        const QString footer = pdfTextIn(pdf, page - 1, QRectF(10, 280, 190, 7)).simplified();
+        EXPECT_EQ(footer,
+                  u"CC-e da NF-e nº 77 - chave 666 Página %1 de %2"_s.arg(page).arg(facts.pages));
+    }
+    EXPECT_TRUE(facts.text.contains(u"III - a data de emissão ou de saída."_s));
     // Each box of the recipient block (millimetres on the page) and the value of its left
     // neighbour that must not reach into it.
     const struct {
@@ -111,15 +166,16 @@ TEST(CorrectionLetter, LongValuesStayInTheirBoxesAndTheLongestCorrectionIsWhole)
         QString intruder;
     } boxes[] = {
         {QRectF(110, 122, 44, 12), u"LONGNAME"_s},  // CNPJ / CPF
-        {QRectF(94, 135, 40, 12), u"Logradouro"_s}, // BAIRRO
-        {QRectF(136, 135, 32, 12), u"Vilarejo"_s},  // MUNICÍPIO / UF
-        {QRectF(170, 135, 28, 12), u"Cidadela"_s},  // CEP
+        {QRectF(94, 139, 40, 12), u"Logradouro"_s}, // BAIRRO
+        {QRectF(136, 139, 32, 12), u"Vilarejo"_s},  // MUNICÍPIO / UF
+        {QRectF(170, 139, 28, 12), u"Cidadela"_s},  // CEP
     };
     for (const auto& box : boxes) {
         const QString inside = pdfTextIn(pdf, 0, box.area);
         EXPECT_FALSE(inside.isEmpty());
         EXPECT_FALSE(inside.contains(box.intruder)) << inside.toStdString();
     }
+    EXPECT_FALSE(run.workFileExists(input));
 }
 
 TEST(CorrectionLetter, AnEmptyKeyGivesAFileNamedOnlyBySuffix) {

@@ -35,6 +35,7 @@ DocumentRun::DocumentRun() {
         writeWorkFile(u"dados/"_s + file, fileBytes(layouts.filePath(file)));
     }
     QDir().mkpath(workFile(u"nfe/pdf"_s));
+    QDir().mkpath(workFile(u"dav"_s));
 }
 
 void DocumentRun::copySample(const QString& relative) const {

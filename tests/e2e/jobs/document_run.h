@@ -11,7 +11,7 @@
 // in dados/, and whatever sample or hand-made input the test adds.
 class DocumentRun : public E2eRun {
 public:
-    // Installs layouts/*.rav into the working folder's dados/ and makes nfe/pdf/.
+    // Installs layouts/*.rav into the working folder's dados/ and makes nfe/pdf/ and dav/.
     DocumentRun();
 
     // Copies a file of the sample working folder (examples/) to the same place here.

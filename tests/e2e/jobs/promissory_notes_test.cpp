@@ -1,5 +1,7 @@
 #include "document_run.h"
 
+#include "platform/text/windows1252.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -53,15 +55,47 @@ TEST(PromissoryNotes, WithoutAnInputFileOneBlankNoteIsPrinted) {
     EXPECT_EQ(pdf.images, 0);
 }
 
+// The notes end at the first number whose section is not there: a gap, or a section whose
+// only line has no '=' (no key, so no section).
 TEST(PromissoryNotes, SectionsAreReadUpToTheFirstMissingNumber) {
+    struct Case {
+        QString file;
+        QStringList printed;
+        QStringList notPrinted;
+    };
+    const Case cases[] = {
+        {note(1) + note(2) + note(4), {u"NP-1"_s, u"NP-2"_s}, {u"NP-4"_s}},
+        {note(1) + u"[DOC2]\nnumero NP-2\n"_s + note(3), {u"NP-1"_s}, {u"NP-2"_s, u"NP-3"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        DocumentRun run;
+        run.writeIni(input, c.file);
+        ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+        const PdfFacts pdf = readPdf(run.workFile(output));
+        for (const QString& number : c.printed) {
+            EXPECT_TRUE(pdf.text.contains(number)) << number.toStdString();
+        }
+        for (const QString& number : c.notPrinted) {
+            EXPECT_FALSE(pdf.text.contains(number)) << number.toStdString();
+        }
+        EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), c.printed.size());
+    }
+}
+
+// Lines ended by a carriage return alone are lines all the same.
+TEST(PromissoryNotes, AFileWithCarriageReturnLineEndsRendersItsNotes) {
     DocumentRun run;
-    run.writeIni(input, note(1) + note(2) + note(4));
+    QString text = note(1) + note(2);
+    text.replace(u'\n', u'\r');
+    run.writeWorkFile(input, windows1252::encode(text));
     ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
     const PdfFacts pdf = readPdf(run.workFile(output));
     EXPECT_TRUE(pdf.text.contains(u"NP-1"_s));
     EXPECT_TRUE(pdf.text.contains(u"NP-2"_s));
-    EXPECT_FALSE(pdf.text.contains(u"NP-4"_s));
     EXPECT_EQ(pdf.text.count(u"NOTA PROMISSÓRIA a"_s), 2);
+    EXPECT_FALSE(run.workFileExists(input));
 }
 
 TEST(PromissoryNotes, AnEmptyFirstSectionPrintsNoNote) {
@@ -154,4 +188,36 @@ TEST(PromissoryNotes, AMissingLayoutIsReportedAndTheInputStays) {
                               run.workFile(u"dados/promissoria.rav"_s) + u'"');
     EXPECT_TRUE(run.workFileExists(input));
     EXPECT_FALSE(run.workFileExists(output));
+}
+
+TEST(PromissoryNotes, TheWidestValuesMakeTheNoteTallerAndNothingIsCut) {
+    // Capital W is the widest letter: every field at its full width in W's, then a company
+    // name of 70 characters as the issuer of the second note.
+    const auto ws = [](int length) { return QString(length, u'W'); };
+    const QString company =
+        u"COMERCIAL DE ALIMENTOS BOA VISTA DO NORTE E NORDESTE LTDA - EPP FILIAL"_s;
+    DocumentRun run;
+    run.writeIni(input, u"[DOC1]\nnumero="_s + ws(20) + u"\nvencimento="_s + ws(10) +
+                            u"\nemissao="_s + ws(10) + u"\nvalor="_s + ws(40) + u"\ndia="_s +
+                            ws(25) + u"\nmes="_s + ws(15) + u"\nano="_s + ws(25) +
+                            u"\nrecebedor="_s + ws(100) + u"\ndoc_recebedor="_s + ws(20) +
+                            u"\nvalor_extenso="_s + ws(200) + u"\nemitente="_s + ws(100) +
+                            u"\ndoc_emitente="_s + ws(20) + u"\nendereco_emitente="_s + ws(200) +
+                            u'\n' + note(2).replace(u"emitente=Rita"_s, u"emitente="_s + company));
+    ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
+    EXPECT_EQ(run.journalLines(), QStringList{opened});
+    const QString pdf = run.workFile(output);
+    const QString text = readPdf(pdf).text;
+    // Every W of every field is on the page, the amount twice (in its box and in the promise).
+    const qsizetype fieldWs =
+        20 + 10 + 10 + 2 * 40 + 25 + 15 + 25 + 100 + 20 + 200 + 100 + 20 + 200;
+    EXPECT_EQ(text.count(u'W'), fieldWs) << text.toStdString();
+    // The second note's issuer, whole, on two lines.
+    const QString simplified = text.simplified();
+    EXPECT_TRUE(simplified.contains(u"COMERCIAL DE ALIMENTOS BOA VISTA DO NORTE E"_s))
+        << simplified.toStdString();
+    EXPECT_TRUE(simplified.contains(u"NORDESTE LTDA - EPP FILIAL"_s));
+    // The first note grew: the second one's number lies lower than on a page of plain notes.
+    EXPECT_TRUE(simplified.contains(u"Nº NP-2"_s));
+    EXPECT_FALSE(pdfTextIn(pdf, 0, QRectF(58, 113, 72, 6)).contains(u"NP-2"_s));
 }

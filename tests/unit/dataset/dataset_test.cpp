@@ -43,11 +43,14 @@ TEST(Dataset, TextIsStoredAsASingleByteFieldOfItsWidthHoldsIt) {
 
 TEST(Dataset, RecordsKeepTheirOrderAndUnsetFieldsReadEmpty) {
     Dataset dataset = promissoryNotes();
-    for (const QString& number : {u"1"_s, u"2"_s, u"3"_s}) {
+    for (const QString& number : {u"1"_s, u"2"_s}) {
         dataset.append();
         dataset.setField(u"NUMERO"_s, number); // names match regardless of case
         dataset.post();
     }
+    dataset.append();
+    dataset.setField(dataset.requireField(u"Numero"_s), u"3"_s); // or by position
+    dataset.post();
     ASSERT_EQ(dataset.recordCount(), 3);
     EXPECT_EQ(dataset.text(0, u"numero"_s), u"1"_s);
     EXPECT_EQ(dataset.text(2, u"numero"_s), u"3"_s);
@@ -78,6 +81,8 @@ TEST(Dataset, UnknownFieldsAndMisuseThrow) {
     }
     EXPECT_THROW(dataset.clearField(u"nada"_s), Error);
     EXPECT_THROW(dataset.setBlob(u"numero"_s, "x"), Error); // a text field
+    EXPECT_THROW(dataset.setField(2, u"1"_s), Error);       // by a position there is not
+    EXPECT_THROW(dataset.setField(-1, u"1"_s), Error);
     dataset.post();
     EXPECT_THROW(dataset.text(0, u"nada"_s), Error);
     EXPECT_THROW(dataset.setField(u"numero"_s, u"1"_s), Error); // nothing pending

@@ -1,5 +1,9 @@
 #include "documents/data_module.h"
+#include "documents/report_run.h"
+#include "support/recording_interaction.h"
+#include "support/temp_folder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -79,80 +83,78 @@ TEST(DataModule, ProjectsLoadTheirLayoutsThroughTheirEnginesAndSeeEveryLink) {
     }
 }
 
-// What each document is declared with: the file jobs rely on the destination and switch the
-// native output off themselves; the status window and print jobs show these texts.
-TEST(DataModule, EnginesAndRenderersCarryTheirDeclaredSettings) {
-    const Tdtm_relato dm;
-    using Destination = ReportEngine::Destination;
-    struct EngineCase {
+// How each engine runs as declared: the label previews offer printing and saving of a PDF
+// under the print status, every run shows its generating status, and a renderer compresses
+// the PDF only where declared.
+TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
+    const TempFolder folder;
+    const QString layout = folder.write(
+        u"one.rav"_s, "<report><title height=\"10\"><text x=\"0\" y=\"0\" width=\"50\" "
+                      "height=\"5\">Etiqueta</text></title></report>");
+    Tdtm_relato dm;
+    struct Case {
         const char* name;
-        const ReportEngine* engine;
-        Destination destination;
-        bool previewModal;
+        ReportEngine* engine;
+        PdfRenderer* renderer; // a file run through the job's renderer; none: as declared
         QString generating;
+        bool preview;
         QString printing;
-        QString jobTitle;
     };
-    const QString generating = u"Generating page %p"_s;
+    const QString generating = u"Generating page 1"_s;
     const QString printing = u"Printing page %p"_s;
-    const QString reportPrinter = u"ReportPrinter Report"_s;
-    const EngineCase engines[] = {
-        {"cod_barra", &dm.rvsys_cod_barra, Destination::Preview, true, generating, printing,
-         reportPrinter},
-        {"cod_red", &dm.rvsys_cod_red, Destination::Preview, true, generating, printing,
-         reportPrinter},
-        {"cce", &dm.rvsys_cce, Destination::File, true, generating, printing, reportPrinter},
-        {"promissoria", &dm.rvsys_promissoria, Destination::File, true, generating, printing,
-         reportPrinter},
-        {"orcamento", &dm.rvsys_orcamento, Destination::File, true, generating, printing,
-         reportPrinter},
-        {"promocao", &dm.rvsys_promocao, Destination::File, true, u"Gerando página %p"_s,
-         u"Imprimindo página %p"_s, reportPrinter},
-        {"carne", &dm.rvsys_carne, Destination::File, false, generating, printing, reportPrinter},
-        {"endereco", &dm.rvsys_endereco, Destination::File, true, generating, printing,
-         u"Rave Report"_s},
-        {"sumario", &dm.rvsys_sumario, Destination::Preview, true, generating, printing,
-         reportPrinter},
+    const Case cases[] = {
+        {"cod_barra", &dm.rvsys_cod_barra, nullptr, generating, true, printing},
+        {"cod_red", &dm.rvsys_cod_red, nullptr, generating, true, printing},
+        {"sumario", &dm.rvsys_sumario, nullptr, generating, true, printing},
+        {"cce", &dm.rvsys_cce, &dm.rvrpdf_cce, generating, false, {}},
+        {"promissoria", &dm.rvsys_promissoria, &dm.rvrpdf_promissoria, generating, false, {}},
+        {"orcamento", &dm.rvsys_orcamento, &dm.rvrpdf_orcamento, generating, false, {}},
+        {"carne", &dm.rvsys_carne, &dm.rvrpdf_carne, generating, false, {}},
+        {"endereco", &dm.rvsys_endereco, &dm.rvrpdf_endereco, generating, false, {}},
+        {"promocao", &dm.rvsys_promocao, &dm.rvrpdf_promocao, u"Gerando página 1"_s, false, {}},
     };
-    for (const EngineCase& c : engines) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportEngine& engine = *c.engine;
-        EXPECT_EQ(engine.defaultDest(), c.destination);
-        EXPECT_TRUE(engine.doNativeOutput());
-        EXPECT_EQ(engine.renderObject(), nullptr);
-        EXPECT_TRUE(engine.options().showStatus);
-        EXPECT_TRUE(engine.options().allowPrintFromPreview);
-        EXPECT_TRUE(engine.options().allowSaveFromPreview);
-        EXPECT_EQ(engine.options().previewModal, c.previewModal);
-        EXPECT_FALSE(engine.options().allowSetup);
-        EXPECT_EQ(engine.statusFormat(), c.generating);
-        EXPECT_EQ(engine.printStatusFormat(), c.printing);
-        EXPECT_EQ(engine.printJobTitle(), c.jobTitle);
-        EXPECT_EQ(engine.titleSetup(), u"Output Options"_s);
-        EXPECT_EQ(engine.titleStatus(), u"Report Status"_s);
-        EXPECT_EQ(engine.titlePreview(), u"Report Preview"_s);
+        Shown shown;
+        const RecordingInteraction::Installed recording(shown);
+        ReportProject project(c.engine, layout);
+        if (c.renderer != nullptr) {
+            report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s),
+                                          report_run::OldOutput::Delete);
+        }
+        project.execute();
+        EXPECT_EQ(shown.statusTitles, QStringList{u"Report Status"_s});
+        EXPECT_EQ(shown.statusTexts, QStringList{c.generating});
+        EXPECT_EQ(shown.previews, c.preview ? 1 : 0);
+        if (c.preview) {
+            EXPECT_EQ(shown.previewTitle, u"Report Preview"_s);
+            EXPECT_TRUE(shown.previewOptions.allowPrint);
+            EXPECT_TRUE(shown.previewOptions.allowSave);
+            EXPECT_EQ(shown.previewOptions.statusTitle, u"Report Status"_s);
+            EXPECT_EQ(shown.previewOptions.printStatus, c.printing);
+            EXPECT_EQ(shown.previewOptions.printJobTitle, u"ReportPrinter Report"_s);
+            EXPECT_EQ(shown.previewOptions.saveFilter, u"Adobe Acrobat (PDF) (*.pdf)"_s);
+        } else {
+            EXPECT_TRUE(QFile::exists(folder.file(u"out.pdf"_s)));
+        }
     }
 
-    struct RendererCase {
+    // The PDF streams are compressed only by the renderer declared so (used by no mode).
+    const struct {
         const char* name;
-        const PdfRenderer* renderer;
-        QString displayName;
-        bool compression;
-    };
-    const QString acrobat = u"Adobe Acrobat (PDF)"_s;
-    const RendererCase renderers[] = {
-        {"cce", &dm.rvrpdf_cce, acrobat, false},
-        {"promissoria", &dm.rvrpdf_promissoria, acrobat, false},
-        {"orcamento", &dm.rvrpdf_orcamento, acrobat, false},
-        {"carne", &dm.rvrpdf_carne, acrobat, false},
-        {"endereco", &dm.rvrpdf_endereco, acrobat, false},
-        {"promocao", &dm.rvrpdf_promocao, u"Arquivo PDF"_s, false},
-        {"sumario", &dm.rvrpdf_sumario, acrobat, true},
-    };
-    for (const RendererCase& c : renderers) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.renderer->displayName(), c.displayName);
-        EXPECT_EQ(c.renderer->filePattern(), u"*.pdf"_s);
-        EXPECT_EQ(c.renderer->compression(), c.compression);
+        PdfRenderer* renderer;
+        bool compressed;
+    } renderers[] = {{"sumario", &dm.rvrpdf_sumario, true},
+                     {"promissoria", &dm.rvrpdf_promissoria, false}};
+    for (const auto& r : renderers) {
+        SCOPED_TRACE(r.name);
+        ReportProject project(&dm.rvsys_sumario, layout);
+        report_run::prepareFileOutput(dm.rvsys_sumario, *r.renderer, folder.file(u"z.pdf"_s),
+                                      report_run::OldOutput::Delete);
+        dm.rvsys_sumario.options().showStatus = false;
+        project.execute();
+        QFile pdf(folder.file(u"z.pdf"_s));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pdf.readAll().contains("/FlateDecode"), r.compressed);
     }
 }

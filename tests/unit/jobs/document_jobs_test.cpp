@@ -37,7 +37,7 @@ public:
         seen_.messages.append(text);
     }
     void openWithShell(const QString& path) override { seen_.opened.append(path); }
-    void showPreview(const QString&, const QString&, int, const QString&) override {}
+    void showPreview(const QString&, const QString&, int, const PreviewOptions&) override {}
     std::unique_ptr<ProgressWindow> openProgress(const QString& /*title*/) override {
         ++seen_.progressWindows;
         return std::make_unique<CancellingProgress>();
@@ -58,6 +58,7 @@ protected:
             writeBytes(u"dados/"_s + name, source.readAll());
         }
         ASSERT_TRUE(QDir().mkpath(file(u"nfe/pdf"_s)));
+        ASSERT_TRUE(QDir().mkpath(file(u"dav"_s)));
         Interaction::install(std::make_unique<CancellingInteraction>(seen_));
     }
     void TearDown() override {
@@ -88,6 +89,10 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
          u"dados/endereco.pdf"_s},
         {"correction letter", gerarCartaCorrecao, u"nfe/cce.ini"_s, u"[NFE]\r\nchave_nfe=123\r\n"_s,
          u"nfe/pdf/123-CC-e.pdf"_s},
+        {"quotation", gerarOrcamento, u"dados/orcam.ini"_s,
+         u"[QUANTIDADE]\r\nitens=1\r\n[PARAMETROS]\r\ntipo_imp=I\r\n"
+         u"[NOME_ARQ]\r\nnome_arq=orc1\r\n"_s,
+         u"dav/orc1.pdf"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

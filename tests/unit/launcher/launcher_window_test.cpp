@@ -4,6 +4,7 @@
 #include "routines/globals.h"
 
 #include "support/temp_folder.h"
+#include "support/widget_parts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -15,16 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-template <typename T> T* part(const QWidget& window, const QString& name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-} // namespace
 
 class LauncherWindow : public ::testing::Test {
 protected:

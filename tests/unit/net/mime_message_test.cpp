@@ -1,13 +1,16 @@
 // The MIME builder: encodings one by one, and whole messages read back by Python's
 // e-mail parser (an independent decoder).
 #include "platform/net/mime_message.h"
+#include "platform/net/mime_message_reader.h"
 #include "platform/system/error.h"
 #include "support/smtp_peer.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -243,4 +246,172 @@ TEST(MimeMessage, AttachmentFileThatCannotBeReadThrows) {
     EXPECT_THROW(message.addAttachmentFile(folder.file(u"nao_existe.pdf"_s)), Error);
     EXPECT_THROW(message.addAttachmentFile(folder.path()), Error); // a folder
     EXPECT_TRUE(message.attachments().isEmpty());
+}
+
+namespace {
+
+// The header lines of the message and of its parts (every line before an empty line that
+// follows a header block), grouped by field: each field's lines, folds included.
+QList<QList<QByteArray>> headerFields(const QByteArray& data) {
+    QList<QList<QByteArray>> fields;
+    bool inHeader = true;
+    for (const QByteArray& raw : data.split('\n')) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (line.isEmpty()) {
+            inHeader = false;
+            continue;
+        }
+        if (line.startsWith("--=_vuzuveva_")) {
+            inHeader = true; // a part's header follows its delimiter
+            continue;
+        }
+        if (!inHeader) {
+            continue;
+        }
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !fields.isEmpty()) {
+            fields.last().append(line);
+        } else {
+            fields.append({line});
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+// Every line of a header field that holds encoded-words has at most 76 characters, the
+// field name on the first line included: a long accented subject, and long accented
+// attachment names (one with a long media type) in both of their parameters.
+TEST(MimeMessage, EncodedWordLinesStayWithin76Characters) {
+    const QString subject = u"Orçamento nº 4512 — instalação elétrica, hidráulica e "
+                            u"climatização do salão de exposição da loja matriz em São João"_s;
+    const QString pdfName = u"relatório de vendas do mês de março de 2025 com devoluções, "
+                            u"trocas e cancelamentos por região.pdf"_s;
+    const QString docxName = u"declaração.docx"_s;
+    const QString emojiName = u"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀.txt"_s;
+    MimeMessage message;
+    message.setFrom(u"loja@vendas.test"_s);
+    message.addTo(u"ana@cliente.test"_s);
+    message.setSubject(subject);
+    message.setBodyText(u"texto"_s);
+    message.addAttachment(pdfName, "a");
+    message.addAttachment(docxName, "b");
+    message.addAttachment(emojiName, "c");
+    const QByteArray data = message.encode();
+
+    int encodedFields = 0;
+    for (const QList<QByteArray>& field : headerFields(data)) {
+        if (!field.join().contains("=?")) {
+            continue;
+        }
+        ++encodedFields;
+        for (const QByteArray& line : field) {
+            EXPECT_LE(line.size(), 76) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(encodedFields, 4); // Subject and the three Content-Type fields
+
+    const ParsedMessage parsed = SmtpPeer::parse(data);
+    EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
+    EXPECT_EQ(parsed.header(u"Subject"_s), subject);
+    ASSERT_EQ(parsed.parts.size(), 4);
+    const QString names[] = {pdfName, docxName, emojiName};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parsed.parts[i + 1].fileName, names[i]);
+        EXPECT_EQ(parsed.parts[i + 1].name, names[i]);
+    }
+    EXPECT_EQ(parsed.parts[2].contentType,
+              u"application/vnd.openxmlformats-officedocument.wordprocessingml.document"_s);
+}
+
+// An ASCII subject that reads like an encoded-word is encoded, so that it arrives as
+// written and not decoded by the reader.
+TEST(MimeMessage, SubjectThatLooksEncodedIsEncoded) {
+    MimeMessage message;
+    message.setSubject(u"Pedido =?utf-8?B?w6k=?= 12"_s);
+    const QByteArray data = message.encode();
+    EXPECT_FALSE(data.contains("Subject: Pedido"));
+    EXPECT_EQ(SmtpPeer::parse(data).header(u"Subject"_s), u"Pedido =?utf-8?B?w6k=?= 12"_s);
+}
+
+// Without a text and without attachments the message is a plain text message with an
+// empty body: a multipart without parts is no valid message.
+TEST(MimeMessage, NoTextAndNoAttachmentIsStillAValidMessage) {
+    MimeMessage message;
+    message.setFrom(u"loja@vendas.test"_s);
+    message.addTo(u"ana@cliente.test"_s);
+    message.setSubject(u"Só o assunto"_s);
+    const QByteArray data = message.encode();
+    const ParsedMessage parsed = SmtpPeer::parse(data);
+    EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
+    EXPECT_FALSE(parsed.multipart);
+    EXPECT_EQ(parsed.contentType, u"text/plain"_s);
+    EXPECT_EQ(parsed.header(u"Subject"_s), u"Só o assunto"_s);
+    ASSERT_EQ(parsed.parts.size(), 1);
+    EXPECT_TRUE(parsed.parts[0].content.isEmpty());
+    EXPECT_FALSE(data.contains("multipart"));
+}
+
+// The message read out in blocks: attachments from files larger than a block and from
+// memory, read in odd-sized pieces, arrive whole; the length is known before reading.
+TEST(MimeMessage, ReadOutInBlocks) {
+    TempFolder folder;
+    QByteArray large;
+    for (int i = 0; i < 57 * 4096 * 2 + 100; ++i) {
+        large += static_cast<char>((i * 31 + i / 977) % 256);
+    }
+    const QByteArray exact(57 * 4096, 'x'); // ends exactly on a block
+    const QString largePath = folder.write(u"grande.bin"_s, large);
+    const QString exactPath = folder.write(u"exato.bin"_s, exact);
+
+    MimeMessage message;
+    message.setFrom(u"loja@vendas.test"_s);
+    message.addTo(u"ana@cliente.test"_s);
+    message.setSubject(u"Blocos"_s);
+    message.setBodyText(u"corpo"_s);
+    message.addAttachmentFile(largePath);
+    message.addAttachmentFile(exactPath);
+    message.addAttachment(u"memoria.bin"_s, large);
+    const auto reader = message.open();
+    QByteArray data;
+    char piece[1000];
+    for (qint64 n; (n = reader->read(piece, 997)) > 0;) {
+        data.append(piece, n);
+    }
+    EXPECT_FALSE(reader->failed());
+    EXPECT_EQ(data.size(), reader->totalSize());
+    for (const QByteArray& line : linesOf(data)) {
+        ASSERT_LE(line.size(), 77);
+    }
+
+    const ParsedMessage parsed = SmtpPeer::parse(data);
+    EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
+    ASSERT_EQ(parsed.parts.size(), 4);
+    EXPECT_EQ(parsed.parts[1].content, large);
+    EXPECT_EQ(parsed.parts[2].content, exact);
+    EXPECT_EQ(parsed.parts[3].content, large);
+}
+
+// A file that can no longer be read when its turn comes fails the read with the reason;
+// encode() throws it. A file another process holds locked cannot be attached.
+TEST(MimeMessage, AttachmentFileGoneOrLocked) {
+    TempFolder folder;
+    const QString path = folder.write(u"some.pdf"_s, "%PDF");
+    MimeMessage message;
+    message.setBodyText(u"corpo"_s);
+    message.addAttachmentFile(path);
+    QFile::remove(path);
+    const auto reader = message.open();
+    reader->readAll();
+    EXPECT_TRUE(reader->failed());
+    EXPECT_TRUE(reader->errorString().contains(path)) << reader->errorString().toStdString();
+    EXPECT_THROW(message.encode(), Error);
+
+    const QString locked = folder.write(u"locked.pdf"_s, "%PDF");
+    QFile holder(locked);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    MimeMessage other;
+    EXPECT_THROW(other.addAttachmentFile(locked), Error);
+    EXPECT_TRUE(other.attachments().isEmpty());
 }

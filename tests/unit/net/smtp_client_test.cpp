@@ -1,11 +1,15 @@
 // SmtpClient against a real SMTP server (tests/peers/smtp_server.py) on 127.0.0.1.
 #include "platform/net/mime_message.h"
+#include "platform/net/mime_message_reader.h"
 #include "platform/net/smtp_client.h"
+#include "support/qstring_printer.h"
 #include "support/smtp_peer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
@@ -486,4 +490,101 @@ TEST(SmtpClient, TranscriptOnlyWhenAsked) {
             EXPECT_TRUE(client.transcript().isEmpty());
         }
     }
+}
+
+// The end of the message is answered only once the server has checked it: that reply is
+// awaited up to its own time-out, while every other reply keeps the line time-out.
+TEST(SmtpClient, TheEndOfTheMessageHasItsOwnTimeOut) {
+    SmtpPeer peer({.dataReplyDelayMs = 1500});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    SmtpClient client;
+    pointAt(client, peer);
+    client.setTimeout(1000);
+    EXPECT_EQ(client.dataEndTimeout(), 10 * 60 * 1000);
+    ASSERT_TRUE(send(client, {u"ana@cliente.test"_s}, "Subject: a\r\n\r\nb\r\n"))
+        << client.localError().toStdString();
+    EXPECT_EQ(peer.messages().size(), 1);
+
+    // Given up after its own time-out, the reply to DATA stays the last reply.
+    SmtpClient impatient;
+    pointAt(impatient, peer);
+    impatient.setDataEndTimeout(500);
+    ASSERT_TRUE(impatient.login() && impatient.mailFrom(sender) &&
+                impatient.mailTo(u"ana@cliente.test"_s));
+    EXPECT_FALSE(impatient.mailData("Subject: a\r\n\r\nb\r\n"));
+    EXPECT_TRUE(impatient.localError().startsWith(u"Time-out"_s))
+        << impatient.localError().toStdString();
+    EXPECT_EQ(impatient.fullResult(), u"354 End data with <CR><LF>.<CR><LF>\r\n"_s);
+}
+
+// A connection lost in the middle of the message and one lost after its end leave the
+// same last reply: the server's 354, the last thing it said in that step. The server
+// keeps nothing.
+TEST(SmtpClient, ConnectionLostDuringOrAfterTheMessage) {
+    QByteArray large = "Subject: grande\r\n\r\n";
+    while (large.size() < 8 * 1024 * 1024) {
+        large += "linha de texto para encher a mensagem ......................................\r\n";
+    }
+    const QPair<SmtpPeerOptions::DropData, QByteArray> cases[] = {
+        {SmtpPeerOptions::DropData::During, large},
+        {SmtpPeerOptions::DropData::After, "Subject: a\r\n\r\nb\r\n"},
+    };
+    for (const auto& [drop, message] : cases) {
+        SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
+        SmtpPeer peer({.dropData = drop});
+        ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+        SmtpClient client;
+        pointAt(client, peer);
+        ASSERT_TRUE(client.login() && client.mailFrom(sender) &&
+                    client.mailTo(u"ana@cliente.test"_s));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(client.mailData(message));
+        EXPECT_LT(clock.elapsed(), 3000); // noticed at once, not after a time-out
+        EXPECT_EQ(client.fullResult(), u"354 End data with <CR><LF>.<CR><LF>\r\n"_s);
+        EXPECT_EQ(client.enhancedCodeDescription(), u"?\?\?-Other undefined Status"_s);
+        EXPECT_FALSE(client.localError().isEmpty());
+        EXPECT_TRUE(peer.messages().isEmpty());
+    }
+}
+
+// A server that answers in Latin-1: its reply reads as written.
+TEST(SmtpClient, ReplyInLatin1IsReadable) {
+    SmtpPeer peer({.refuseData = true,
+                   .refusalText = u"554 5.6.0 Mensagem não aceita: anexo proibido"_s,
+                   .refusalCharset = u"latin-1"_s});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    SmtpClient client;
+    pointAt(client, peer);
+    EXPECT_FALSE(send(client, {u"ana@cliente.test"_s}, "Subject: a\r\n\r\nb\r\n"));
+    EXPECT_EQ(client.fullResult(), u"554 5.6.0 Mensagem não aceita: anexo proibido\r\n"_s);
+}
+
+// A message that cannot be read to its end is never ended: the connection is dropped
+// without the closing line, so the server keeps nothing, and the reason is told.
+TEST(SmtpClient, MessageThatCannotBeReadIsNotEnded) {
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"anexo.pdf"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+    }
+    MimeMessage message;
+    message.setFrom(sender);
+    message.addTo(u"ana@cliente.test"_s);
+    message.setBodyText(u"segue o anexo"_s);
+    message.addAttachmentFile(path);
+    QFile::remove(path);
+    const auto reader = message.open();
+
+    SmtpClient client;
+    pointAt(client, peer);
+    ASSERT_TRUE(client.login() && client.mailFrom(sender) && client.mailTo(u"ana@cliente.test"_s));
+    EXPECT_FALSE(client.mailData(*reader));
+    EXPECT_TRUE(client.localError().contains(path)) << client.localError().toStdString();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_TRUE(peer.messages().isEmpty());
 }

@@ -1,5 +1,6 @@
 // Enhanced status codes: where they are found in a reply and how they are described.
-#include "platform/net/smtp_client.h"
+#include "platform/net/smtp_reply.h"
+#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,56 @@ TEST(SmtpReply, EnhancedCodeAndDescription) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
-        const SmtpEnhancedCode code = SmtpClient::parseEnhancedCode(c.reply);
+        const SmtpEnhancedCode code = parseEnhancedCode(c.reply);
         EXPECT_EQ(code, c.code);
-        EXPECT_EQ(SmtpClient::describeEnhancedCode(code), c.description);
+        EXPECT_EQ(describeEnhancedCode(code), c.description);
+    }
+}
+
+// A reply is read line by line: continuation lines, a bare code, a line that is no reply.
+TEST(SmtpReply, LinesMakeOneReply) {
+    SmtpReply reply;
+    EXPECT_TRUE(reply.isEmpty());
+    EXPECT_TRUE(reply.addLine("250-peer.test"));
+    EXPECT_FALSE(reply.isComplete());
+    EXPECT_EQ(reply.code(), 0); // not whole yet
+    EXPECT_TRUE(reply.addLine("250-SIZE 1000"));
+    EXPECT_TRUE(reply.addLine("250 HELP"));
+    EXPECT_TRUE(reply.isComplete());
+    EXPECT_EQ(reply.code(), 250);
+    EXPECT_EQ(reply.text(), u"250-peer.test\r\n250-SIZE 1000\r\n250 HELP\r\n"_s);
+    EXPECT_EQ(reply.lastLine(), u"250 HELP"_s);
+
+    SmtpReply bare;
+    EXPECT_TRUE(bare.addLine("354"));
+    EXPECT_TRUE(bare.isComplete());
+    EXPECT_EQ(bare.code(), 354);
+
+    SmtpReply garbage;
+    EXPECT_FALSE(garbage.addLine("HTTP/1.1 400 Bad Request"));
+    EXPECT_FALSE(garbage.isComplete());
+    EXPECT_EQ(garbage.text(), u"HTTP/1.1 400 Bad Request\r\n"_s);
+}
+
+// Servers that do not speak UTF-8 answer in Latin-1 or Windows-1252: their accents stay
+// readable; valid UTF-8 stays UTF-8.
+TEST(SmtpReply, LinesThatAreNotUtf8AreReadAsWindows1252) {
+    const QPair<QByteArray, QString> cases[] = {
+        {"250 OK", u"250 OK"_s},
+        {"550 5.1.1 Usu\xc3\xa1rio desconhecido", u"550 5.1.1 Usuário desconhecido"_s},
+        {"550 5.1.1 Usu\xe1rio desconhecido", u"550 5.1.1 Usuário desconhecido"_s},
+        {"554 Mensagem n\xe3o aceita: \x93"
+         "anexo\x94 proibido",
+         u"554 Mensagem não aceita: “anexo” proibido"_s},
+        // One stray byte makes the whole line Windows-1252, its UTF-8 look-alikes too.
+        {"550 a\xc3\xa7\xe3o", u"550 aÃ§ão"_s},
+        // A UTF-8 sequence cut short is not UTF-8.
+        {"550 fim\xc3", u"550 fimÃ"_s},
+    };
+    for (const auto& [raw, text] : cases) {
+        EXPECT_EQ(decodeReplyLine(raw), text) << raw.toStdString();
+        SmtpReply reply;
+        reply.addLine(raw);
+        EXPECT_EQ(reply.text(), text + u"\r\n"_s);
     }
 }

@@ -1,4 +1,5 @@
 #include "platform/ini/ini_file.h"
+#include "platform/system/error.h"
 
 #include "support/temp_folder.h"
 
@@ -121,4 +122,139 @@ TEST(IniFile, IntegersAreDecimalOrHexadecimalElseTheDefault) {
     EXPECT_EQ(ini.readInteger(u"N"_s, u"hex"_s, -1), 31);
     EXPECT_EQ(ini.readInteger(u"N"_s, u"bad"_s, -1), -1);
     EXPECT_EQ(ini.readInteger(u"N"_s, u"missing"_s, -1), -1);
+}
+
+namespace {
+
+// A file's bytes, one call on it and what the call must give. `expected` is the value read
+// with the default "<default>" (readString) or the numbered sections DOC1, DOC2, ... found
+// (section left empty), joined by ','.
+struct ProfileCase {
+    const char* what;
+    QByteArray file;
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* expected;
+};
+
+template <std::size_t N> QByteArray bytes(const char (&literal)[N]) {
+    return QByteArray(literal, N - 1); // NUL bytes inside count
+}
+
+QString run(const IniFile& ini, const ProfileCase& c) {
+    if (*c.section == u'\0') {
+        return ini.numberedSections(u"DOC"_s).join(u',');
+    }
+    return ini.readString(QString::fromUtf16(c.section), QString::fromUtf16(c.key), u"<default>"_s);
+}
+
+} // namespace
+
+TEST(IniFile, ReadsFilesAsWindowsReadsThem) {
+    const ProfileCase cases[] = {
+        // Line ends. Wine's profile.c test_GetPrivateProfileString runs its checks on this
+        // content with CR LF and again with CR alone.
+        {"lone CR ends lines", bytes("[section1]\rname1=val1\rname2=\"val2\"\rname3\rname4=a\r"),
+         u"section1", u"name2", u"val2"},
+        {"lone CR ends lines", bytes("[section1]\rname1=val1\rname2=\"val2\"\rname3\rname4=a\r"),
+         u"section1", u"name4", u"a"},
+        {"lone CR inside a CR LF file", bytes("[E]\r\nendereco=Rua A\rBairro B\r\n"), u"E",
+         u"endereco", u"Rua A"},
+        {"CR CR LF leaves no CR", bytes("[E]\r\nx=v\r\r\ny=w\r\r\n"), u"E", u"x", u"v"},
+        {"LF alone, no last line end", bytes("[E]\nx=v\ny=w"), u"E", u"y", u"w"},
+        {"CR-only numbered sections", bytes("[DOC1]\ra=1\r[DOC2]\ra=2\r"), u"", u"", u"DOC1,DOC2"},
+
+        // What counts as a key. test_GetPrivateProfileString: listing section1's keys gives
+        // name1, name2 and name4, not the "name3" line without '='.
+        {"a line without '=' is no key",
+         bytes("[section1]\r\nname1=val1\r\nname2=\"val2\"\r\nname3\r\nname4=a\r\n"), u"section1",
+         u"name3", u"<default>"},
+        {"a section of lines without '=' does not exist",
+         bytes("[DOC1]\r\na=1\r\n[DOC2]\r\nnome\r\n[DOC3]\r\na=3\r\n"), u"", u"", u"DOC1"},
+        {"=value alone is no key", bytes("[DOC1]\r\na=1\r\n[DOC2]\r\n=value\r\n"), u"", u"",
+         u"DOC1"},
+        {"a blank name is no key", bytes("[DOC1]\r\n \t= value\r\n"), u"", u"", u""},
+        {"^Z after the last section", bytes("[DOC1]\r\na=1\r\n[DOC2]\r\n\x1A"), u"", u"", u"DOC1"},
+        {"NUL after the last section", bytes("[DOC1]\r\na=1\r\n[DOC2]\r\n\0"), u"", u"", u"DOC1"},
+        {"NUL padding after the last section", bytes("[DOC1]\r\na=1\r\n[DOC2]\r\n\0\0\0\r\n\0"),
+         u"", u"", u"DOC1"},
+
+        // Trimming: blanks, 0x09 to 0x0D and ^Z around names and values.
+        {"form feed and vertical tab", bytes("[S]\r\n\fk\v=\f v\v\r\n"), u"S", u"k", u"v"},
+        {"^Z around a quoted value", bytes("[S]\r\n\x1Ak\x1A=\x1A\"q \"\x1A\r\n"), u"S", u"k",
+         u"q "},
+        {"^Z that ends the file", bytes("[S]\r\nk=v\x1A"), u"S", u"k", u"v"},
+        {"other controls stay", bytes("[S]\r\nk=\x01v\x1B\r\n"), u"S", u"k", u"\x01v\x1B"},
+
+        // Section headers.
+        {"no ']' starts no section", bytes("[DOC1\r\nnumero=1\r\n"), u"", u"", u""},
+        {"keys after a header without ']' stay in the section above",
+         bytes("[S]\r\nk=1\r\n[T\r\nk2=2\r\n"), u"S", u"k2", u"2"},
+        {"the name runs to the last ']'", bytes("[a]b]\r\nk=v\r\n"), u"a]b", u"k", u"v"},
+        {"text after the last ']' is no part of the name", bytes("[a] note\r\nk=v\r\n"), u"a", u"k",
+         u"v"},
+        {"a UTF-8 signature hides the first section",
+         bytes("\xEF\xBB\xBF[DOC1]\r\na=1\r\n[DOC2]\r\na=2\r\n"), u"", u"", u""},
+
+        // NUL bytes that lose nothing: Windows stops at the NUL, and only NULs or trimmed
+        // characters follow it.
+        {"NUL that ends the file", bytes("[S]\r\nk=v\0"), u"S", u"k", u"v"},
+        {"NULs at the end of a line", bytes("[S]\r\nk=\"v\"\0\0 \r\nj=w\r\n"), u"S", u"k", u"v"},
+        {"a NUL in one value does not hide the others", bytes("[S]\r\nk=v\0w\r\nj=w\r\n"), u"S",
+         u"j", u"w"},
+    };
+    const TempFolder folder;
+    for (const ProfileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IniFile ini(folder.write(u"case.ini"_s, c.file));
+        EXPECT_EQ(run(ini, c).toStdString(), QString::fromUtf16(c.expected).toStdString());
+    }
+}
+
+TEST(IniFile, TextAfterANulInAValueIsRefusedWhenThatValueIsRead) {
+    const TempFolder folder;
+    const QString path = folder.write(u"nul.ini"_s, bytes("[DOC1]\r\nnumero=12\0"
+                                                          "34\r\n"));
+    const IniFile ini(path);
+    EXPECT_TRUE(ini.sectionExists(u"doc1"_s));
+    try {
+        ini.readString(u"doc1"_s, u"NUMERO"_s);
+        FAIL() << "the value was read";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"\"NUMERO\" in section [doc1]"_s))
+            << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"NUL"_s));
+    }
+}
+
+TEST(IniFile, ANulInsideANameRefusesTheWholeFile) {
+    const TempFolder folder;
+    for (const QByteArray& file : {bytes("[DO\0C1]\r\na=1\r\n"), bytes("[S]\r\n\r\nke\0y=1\r\n")}) {
+        const QString path = folder.write(u"nul.ini"_s, file);
+        try {
+            const IniFile ini(path);
+            FAIL() << "the file was read";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.text().startsWith(u'"' + path + u"\", line "_s))
+                << error.text().toStdString();
+        }
+    }
+}
+
+TEST(IniFile, AFileThatExistsButCannotBeReadIsAnErrorWithItsReason) {
+    const TempFolder folder;
+    folder.write(u"folder.ini/inside"_s, "x"); // a folder where the file should be
+    try {
+        const IniFile ini(folder.file(u"folder.ini"_s));
+        FAIL() << "a folder read as an empty file";
+    } catch (const Error& error) {
+        EXPECT_TRUE(
+            error.text().startsWith(u"Cannot open file \""_s + folder.file(u"folder.ini"_s)))
+            << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"directory"_s)) << error.text().toStdString();
+    }
+    // A path through a file, as through a missing folder, names no file: empty, no error.
+    const QString plain = folder.write(u"plain.txt"_s, "x");
+    EXPECT_FALSE(IniFile(plain + u"/x.ini"_s).sectionExists(u"S"_s));
 }

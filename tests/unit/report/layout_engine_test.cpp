@@ -1,4 +1,5 @@
 #include "platform/dataset/dataset.h"
+#include "platform/report/band_content.h"
 #include "platform/report/font_metrics.h"
 #include "platform/report/layout_engine.h"
 #include "platform/report/layout_reader.h"
@@ -44,14 +45,19 @@ std::vector<QString> lineTexts(const QString& text, double width, bool wrap = tr
     return result;
 }
 
-std::vector<TextOp> texts(const Page& page) {
-    std::vector<TextOp> result;
+// The operations of one kind on a page, in drawing order.
+template <typename Op> std::vector<Op> opsOf(const Page& page) {
+    std::vector<Op> result;
     for (const PageOp& op : page.ops) {
-        if (const auto* text = std::get_if<TextOp>(&op)) {
-            result.push_back(*text);
+        if (const auto* found = std::get_if<Op>(&op)) {
+            result.push_back(*found);
         }
     }
     return result;
+}
+
+std::vector<TextOp> texts(const Page& page) {
+    return opsOf<TextOp>(page);
 }
 
 const TextOp* findText(const Page& page, const QString& text) {
@@ -98,32 +104,74 @@ TEST(TextLayout, BreaksLinesBetweenWordsInsideLongWordsAndAtLineEnds) {
     EXPECT_EQ(lineTexts(u"no wrap at all here"_s, 5, false), (Lines{u"no wrap at all here"_s}));
 }
 
-TEST(TextLayout, PlacesAlignedLinesAndDropsThoseBelowTheBox) {
+TEST(TextLayout, PlacesAlignedLinesOneLineHeightApart) {
     TextElement element;
     element.font = unitFont();
-    std::vector<PageOp> ops;
     const TextLayout layout(unitMetrics());
+    const auto place = [&](const QString& text, const Box& box) {
+        std::vector<TextOp> ops;
+        layout.place(layout.fit(text, element, box), element, box, ops);
+        return ops;
+    };
 
     element.alignment = Alignment::Right;
-    layout.place(u"ab\ncd\nef"_s, element, Box{10, 20, 8, 2.5}, ops);
-    // 1 mm letters: lines start at 20 and 21.2; the third (22.4 + 1) would end below 22.5.
-    ASSERT_EQ(ops.size(), 2u);
-    EXPECT_DOUBLE_EQ(std::get<TextOp>(ops[0]).x, 16);
-    EXPECT_DOUBLE_EQ(std::get<TextOp>(ops[0]).baseline, 20.75);
-    EXPECT_DOUBLE_EQ(std::get<TextOp>(ops[1]).baseline, 21.95);
+    auto ops = place(u"ab\ncd\nef"_s, Box{10, 20, 8, 3.4});
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_DOUBLE_EQ(ops[0].x, 16);
+    EXPECT_DOUBLE_EQ(ops[0].baseline, 20.75);
+    EXPECT_DOUBLE_EQ(ops[2].baseline, 23.15);
 
-    ops.clear();
     element.alignment = Alignment::Center;
-    layout.place(u"ab"_s, element, Box{10, 20, 8, 0.1}, ops); // the first line always prints
+    ops = place(u"ab"_s, Box{10, 20, 8, 1});
     ASSERT_EQ(ops.size(), 1u);
-    EXPECT_DOUBLE_EQ(std::get<TextOp>(ops[0]).x, 13);
+    EXPECT_DOUBLE_EQ(ops[0].x, 13);
 
-    ops.clear();
     element.alignment = Alignment::Justify;
-    layout.place(u"aa bb cc dd"_s, element, Box{0, 0, 9, 10}, ops);
+    ops = place(u"aa bb cc dd"_s, Box{0, 0, 9, 10});
     ASSERT_EQ(ops.size(), 2u); // "aa bb cc" (8 mm) widened to 9 mm over two blanks; "dd" not
-    EXPECT_NEAR(std::get<TextOp>(ops[0]).wordSpacingPt, 0.5 * 72 / 25.4, 1e-9);
-    EXPECT_DOUBLE_EQ(std::get<TextOp>(ops[1]).wordSpacingPt, 0);
+    EXPECT_NEAR(ops[0].wordSpacingPt, 0.5 * 72 / 25.4, 1e-9);
+    EXPECT_DOUBLE_EQ(ops[1].wordSpacingPt, 0);
+}
+
+// At a size of s points the unit font's letters are s * 25.4 / 72 mm wide and tall and its
+// lines 1.2 times that apart.
+TEST(TextLayout, ShrinksInQuarterPointsDownToTheMinimumSize) {
+    struct Case {
+        const char* name;
+        QString text;
+        double width, height;
+        bool wrap;
+        double sizePt, minSizePt;
+        double expectedPt;
+        bool fits;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"fits at its size", u"abc"_s, 10, 10, true, 4, 1, 4, true, 1},
+        // 10 letters in 10 mm: at most 2.83 pt.
+        {"too wide without wrapping", u"abcdefghij"_s, 10, 10, false, 4, 1, 2.75, true, 1},
+        {"too wide, minimum above", u"abcdefghij"_s, 10, 10, false, 4, 3, 3, false, 1},
+        // Three lines need 3.4 letter heights: at most 2.50 pt in 3 mm.
+        {"too many lines", u"ab\ncd\nef"_s, 50, 3, true, 4, 1, 2.5, true, 3},
+        {"no minimum: keeps its size", u"ab\ncd\nef"_s, 50, 3, true, 4, 0, 4, false, 3},
+        // Two lines of "aaaa" and "bbbb" never fit 1.5 mm; one line of 9 letters does at 3 pt.
+        {"wrapping onto fewer lines", u"aaaa bbbb"_s, 10, 1.5, true, 4, 1, 3, true, 1},
+        {"blank lines at the end need no room", u"ab\n\n\r\n"_s, 50, 1.5, true, 4, 0, 4, true, 1},
+        {"an empty text fits any box", QString(), 0, 0, true, 4, 0, 4, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextElement element;
+        element.font.family = FontFamily::Courier;
+        element.font.sizePt = c.sizePt;
+        element.minSizePt = c.minSizePt;
+        element.wrap = c.wrap;
+        const TextLayout::Fitted fitted =
+            TextLayout(unitMetrics()).fit(c.text, element, Box{0, 0, c.width, c.height});
+        EXPECT_DOUBLE_EQ(fitted.font.sizePt, c.expectedPt);
+        EXPECT_EQ(fitted.fits, c.fits);
+        EXPECT_EQ(fitted.lines.size(), c.lines);
+    }
 }
 
 TEST(LayoutEngine, FillsColumnsThenRowsAndBreaksPages) {
@@ -202,7 +250,7 @@ TEST(LayoutEngine, HeadersFootersPageNumbersTitleAndSummary) {
     EXPECT_DOUBLE_EQ(findText(report->pages[1], u"Total"_s)->baseline, 35.75);
 }
 
-TEST(LayoutEngine, SummaryThatDoesNotFitStartsAPageAndOversizedBandsStillPrint) {
+TEST(LayoutEngine, ASummaryThatDoesNotFitStartsAPageAndEmptyRoomPastAPageEndIsDropped) {
     const Layout layout = LayoutReader::read(
         layoutXml("<detail link=\"rds_endereco\" height=\"200\"><text x=\"0\" y=\"0\" "
                   "width=\"80\" height=\"2\" size=\"SIZE\">${rds_endereco.nome}</text></detail>"
@@ -266,4 +314,286 @@ TEST(LayoutEngine, LinksAndFieldsTheProjectDoesNotOfferFailTheRun) {
         const Layout layout = LayoutReader::read(layoutXml(fault), u"t.rav"_s);
         EXPECT_THROW(LayoutEngine(layout, {}, links, &unitMetrics()).run(), Error) << fault;
     }
+}
+
+namespace {
+
+PagedReport runLayout(const QByteArray& bands, const Dataset& dataset,
+                      const ReportParameters& parameters = {}) {
+    const Layout layout = LayoutReader::read(layoutXml(bands), u"t.rav"_s);
+    DataLinks links;
+    links.add(u"rds_endereco"_s, &dataset);
+    return *LayoutEngine(layout, parameters, links, &unitMetrics()).run();
+}
+
+std::vector<RectOp> rects(const Page& page) {
+    return opsOf<RectOp>(page);
+}
+
+Dataset namesOf(const QStringList& values) {
+    Dataset dataset = names(0);
+    for (const QString& value : values) {
+        dataset.append();
+        dataset.setField(u"nome"_s, value);
+        dataset.post();
+    }
+    return dataset;
+}
+
+} // namespace
+
+TEST(LayoutEngine, AGrowingTextMovesWhatIsBelowItAndStretchesTheFrameAroundIt) {
+    // Row 1's name takes three lines of 1.2 mm in a box of one line: it grows by 2.4 mm.
+    const PagedReport report = runLayout(
+        "<detail link=\"rds_endereco\" height=\"10\">"
+        "<rect x=\"0\" y=\"0\" width=\"80\" height=\"10\"/>"
+        "<text x=\"1\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\" "
+        "grow=\"true\">${rds_endereco.nome}</text>"
+        "<text x=\"20\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\">beside</text>"
+        "<line x1=\"0\" y1=\"5\" x2=\"80\" y2=\"5\"/>"
+        "<text x=\"1\" y=\"6\" width=\"30\" height=\"1\" size=\"SIZE\">below</text></detail>",
+        namesOf({u"aaaaaaaaa bbbbbbbbb ccccccccc"_s, u"x"_s}));
+    ASSERT_EQ(report.pages.size(), 1u);
+    const Page& page = report.pages[0];
+    const std::vector<TextOp> lines = texts(page);
+    struct Where {
+        QString text;
+        double baseline;
+    };
+    const Where expected[] = {
+        {u"aaaaaaaaa"_s, 11.75}, {u"ccccccccc"_s, 14.15}, {u"beside"_s, 11.75},
+        {u"below"_s, 19.15},     {u"x"_s, 24.15}, // row 2 starts at 10 + 12.4
+    };
+    for (const Where& w : expected) {
+        const TextOp* op = findText(page, w.text);
+        ASSERT_NE(op, nullptr) << w.text.toStdString();
+        EXPECT_NEAR(op->baseline, w.baseline, 1e-9) << w.text.toStdString();
+    }
+    const std::vector<RectOp> frames = rects(page);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NEAR(frames[0].box.height, 12.4, 1e-9);
+    EXPECT_NEAR(frames[1].box.y, 22.4, 1e-9);
+    EXPECT_NEAR(frames[1].box.height, 10, 1e-9);
+    std::vector<double> lineHeights;
+    for (const PageOp& op : page.ops) {
+        if (const auto* line = std::get_if<LineOp>(&op)) {
+            lineHeights.push_back(line->y1);
+        }
+    }
+    ASSERT_EQ(lineHeights.size(), 2u);
+    EXPECT_NEAR(lineHeights[0], 17.4, 1e-9);
+    EXPECT_NEAR(lineHeights[1], 27.4, 1e-9);
+}
+
+TEST(LayoutEngine, ABandTallerThanTheRoomLeftContinuesOnTheNextPages) {
+    QStringList hundred;
+    for (int n = 1; n <= 100; ++n) {
+        hundred.append(u"L%1"_s.arg(n));
+    }
+    ReportParameters parameters;
+    parameters.set(u"texto"_s, hundred.join(u'\r'));
+    // Room between header and footer: 14 to 86 mm. The 100 lines need 119.8 mm.
+    const PagedReport report = runLayout(
+        "<page-header height=\"4\"><text x=\"0\" y=\"0\" width=\"80\" height=\"1\" "
+        "size=\"SIZE\">Head ${page}</text></page-header>"
+        "<title height=\"6\"><rect x=\"0\" y=\"0\" width=\"80\" height=\"6\"/>"
+        "<text x=\"0\" y=\"0\" width=\"80\" height=\"2\" size=\"SIZE\" "
+        "grow=\"true\">${texto}</text>"
+        "<text x=\"0\" y=\"4\" width=\"80\" height=\"1\" size=\"SIZE\">after</text></title>"
+        "<page-footer height=\"4\"><text x=\"0\" y=\"3\" width=\"80\" height=\"1\" "
+        "size=\"SIZE\">Foot ${page}/${pages}</text></page-footer>",
+        names(0), parameters);
+    ASSERT_EQ(report.pages.size(), 2u);
+    for (int page = 1; page <= 2; ++page) {
+        const Page& ops = report.pages[static_cast<std::size_t>(page - 1)];
+        EXPECT_NE(findText(ops, u"Head %1"_s.arg(page)), nullptr) << page;
+        EXPECT_NE(findText(ops, u"Foot %1/2"_s.arg(page)), nullptr) << page;
+    }
+    // Lines 1 to 60 end above 86 mm; line 61 opens page 2 under its header.
+    EXPECT_NEAR(findText(report.pages[0], u"L60"_s)->baseline, 14 + 59 * 1.2 + 0.75, 1e-9);
+    EXPECT_EQ(findText(report.pages[0], u"L61"_s), nullptr);
+    EXPECT_NEAR(findText(report.pages[1], u"L61"_s)->baseline, 14.75, 1e-9);
+    EXPECT_NE(findText(report.pages[1], u"L100"_s), nullptr);
+    // What lay below the text follows it; the frame is cut at the page end and goes on.
+    EXPECT_NEAR(findText(report.pages[1], u"after"_s)->baseline, 14 + 49.8 + 0.75, 1e-9);
+    ASSERT_EQ(rects(report.pages[0]).size(), 1u);
+    EXPECT_NEAR(rects(report.pages[0])[0].box.y + rects(report.pages[0])[0].box.height, 86, 1e-9);
+    ASSERT_EQ(rects(report.pages[1]).size(), 1u);
+    EXPECT_NEAR(rects(report.pages[1])[0].box.y, 14, 1e-9);
+    EXPECT_NEAR(rects(report.pages[1])[0].box.height, 51.8, 1e-9);
+}
+
+TEST(LayoutEngine, TheDetailHeaderRepeatsOnEveryPageTheRowsContinueOn) {
+    // Header 10-15; title 15-25 (or 15-75); 20 mm rows under a 5 mm detail header; footer at 90.
+    struct Case {
+        const char* name;
+        int records;
+        int titleHeight;
+        std::vector<std::size_t> rowsPerPage;
+        std::vector<bool> headerOnPage;
+    };
+    const Case cases[] = {
+        {"rows on three pages", 7, 10, {3, 3, 1}, {true, true, true}},
+        {"the summary alone on the last page", 6, 10, {3, 3, 0}, {true, true, false}},
+        {"the header goes with the first row", 1, 60, {0, 1}, {false, true}},
+        {"no records: the header still shows once", 0, 10, {0}, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList values;
+        for (int n = 1; n <= c.records; ++n) {
+            values.append(u"row%1"_s.arg(n));
+        }
+        const PagedReport report = runLayout(
+            "<page-header height=\"5\"/><title height=\"" + QByteArray::number(c.titleHeight) +
+                "\"/><detail-header height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"1\" "
+                "size=\"SIZE\">Columns</text></detail-header>"
+                "<detail link=\"rds_endereco\" height=\"20\"><text x=\"0\" y=\"0\" width=\"80\" "
+                "height=\"1\" size=\"SIZE\">${rds_endereco.nome}</text></detail>"
+                "<summary height=\"30\"><text x=\"0\" y=\"0\" width=\"80\" height=\"1\" "
+                "size=\"SIZE\">Total</text></summary>",
+            namesOf(values));
+        ASSERT_EQ(report.pages.size(), c.rowsPerPage.size());
+        for (std::size_t i = 0; i < report.pages.size(); ++i) {
+            std::size_t rows = 0;
+            for (const TextOp& text : texts(report.pages[i])) {
+                rows += text.text.startsWith(u"row"_s) ? 1 : 0;
+            }
+            EXPECT_EQ(rows, c.rowsPerPage[i]) << "page " << i + 1;
+            const TextOp* header = findText(report.pages[i], u"Columns"_s);
+            EXPECT_EQ(header != nullptr, c.headerOnPage[i]) << "page " << i + 1;
+            if (header != nullptr && i > 0) {
+                EXPECT_NEAR(header->baseline, 15.75, 1e-9); // right under the page header
+            }
+        }
+        EXPECT_NE(findText(report.pages.back(), u"Total"_s), nullptr);
+    }
+}
+
+TEST(LayoutEngine, AValueThatCannotBeShownFailsTheRunNamingLayoutFieldAndRecord) {
+    ReportParameters parameters;
+    parameters.set(u"cliente"_s, u"um nome longo demais"_s);
+    struct Case {
+        const char* name;
+        QByteArray bands;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a field of the third record",
+         "<detail link=\"rds_endereco\" height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" "
+         "height=\"1\" size=\"SIZE\">${rds_endereco.nome}</text></detail>",
+         u"The report layout \"t.rav\" cannot show the value of rds_endereco.nome in record 3 of "
+         u"the data link \"rds_endereco\": it does not fit its box of 5 x 1 mm even at 2.835 pt."_s},
+        {"a parameter at its minimum size",
+         "<title height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"1\" size=\"4\" "
+         "min-size=\"1.5\">${cliente}:</text></title>",
+         u"cannot show the value of cliente: it does not fit its box of 5 x 1 mm even at 1.5 pt."_s},
+        {"the layout's own text, too wide without wrapping",
+         "<summary height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"1\" size=\"SIZE\" "
+         "wrap=\"false\">Total geral</text></summary>",
+         u"cannot show the text \"Total geral\""_s},
+        {"a page number in a box too small",
+         "<page-footer height=\"5\"><text x=\"0\" y=\"0\" width=\"2\" height=\"1\" size=\"SIZE\" "
+         "wrap=\"false\">${page}/${pages}</text></page-footer>",
+         u"cannot show the text \"/\""_s},
+        {"one line taller than a page",
+         "<title height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\" size=\"300\" "
+         "grow=\"true\">x</text></title>",
+         u"The report layout \"t.rav\" holds an element taller than the room on a page (80 mm)."_s},
+    };
+    const Dataset dataset = namesOf({u"ab"_s, u"cd"_s, u"um nome longo"_s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Layout layout = LayoutReader::read(layoutXml(c.bands), u"t.rav"_s);
+        DataLinks links;
+        links.add(u"rds_endereco"_s, &dataset);
+        try {
+            LayoutEngine(layout, parameters, links, &unitMetrics()).run();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.text().contains(c.message)) << error.text().toStdString();
+        }
+    }
+}
+
+TEST(LayoutEngine, GrowthPushesItsOwnColumnByTheMostAndStretchesBoxesBesideIt) {
+    // A grows by 2.4 mm and B by 1.2 mm side by side; the box in the third column stretches
+    // with them, the text inside it stays; the line across takes the larger push.
+    const PagedReport report =
+        runLayout("<detail link=\"rds_endereco\" height=\"10\">"
+                  "<text x=\"0\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\" grow=\"true\">"
+                  "aaaaaaaaa bbbbbbbbb ccccccccc</text>"
+                  "<text x=\"20\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\" grow=\"true\">"
+                  "ddddddddd eeeeeeeee</text>"
+                  "<rect x=\"40\" y=\"0\" width=\"10\" height=\"8\"/>"
+                  "<text x=\"41\" y=\"3\" width=\"8\" height=\"1\" size=\"SIZE\">right</text>"
+                  "<line x1=\"0\" y1=\"9\" x2=\"80\" y2=\"9\"/>"
+                  "<text x=\"20\" y=\"9.5\" width=\"10\" height=\"1\" size=\"SIZE\">below</text>"
+                  "</detail>",
+                  namesOf({u"one"_s}));
+    ASSERT_EQ(report.pages.size(), 1u);
+    const Page& page = report.pages[0];
+    EXPECT_NEAR(findText(page, u"right"_s)->baseline, 13.75, 1e-9);
+    EXPECT_NEAR(findText(page, u"below"_s)->baseline, 10 + 9.5 + 2.4 + 0.75, 1e-9);
+    ASSERT_EQ(rects(page).size(), 1u);
+    EXPECT_NEAR(rects(page)[0].box.height, 10.4, 1e-9);
+    for (const PageOp& op : page.ops) {
+        if (const auto* line = std::get_if<LineOp>(&op)) {
+            EXPECT_NEAR(line->y1, 10 + 9 + 2.4, 1e-9);
+        }
+    }
+}
+
+TEST(BandContent, CutsBetweenLinesKeepingTwoOfATextOnEachSideAndSplittingBoxes) {
+    // A box from 0 to 12 around a text of `lines` lines, 1 mm tall, one per 2 mm from 1 mm.
+    const auto band = [](int lines) {
+        BandContent content;
+        content.height = 12;
+        content.items.push_back({RectOp{{0, 0, 10, 12}, 0.5, Qt::black, {}}, 0, 12, true});
+        for (int i = 0; i < lines; ++i) {
+            const double top = 1 + 2 * i;
+            content.items.push_back(
+                {TextOp{0, top + 0.75, {}, Qt::black, u"l"_s, 0}, top, top + 1, false, 7});
+        }
+        return content;
+    };
+    struct Case {
+        const char* name;
+        int lines;
+        double room;
+        double cut;
+    };
+    const Case cases[] = {
+        {"between two lines", 5, 6.5, 6.5}, // lines 1-3 stay, 4-5 go on
+        {"not through a line", 5, 5.5, 5},  // line 3 (5-6) would be cut
+        {"no lone last line", 5, 8.5, 7},   // 4 lines above, 1 below: 3 and 2
+        // The text moves whole, and as nothing else is above it, so does the band.
+        {"no lone first line", 5, 2.5, 0},
+        {"a short text moves whole", 3, 4.5, 0},           // 2 + 1 cannot keep two on each side
+        {"only a sliver of the box", 5, 0.8, 0},           // no line above the cut
+        {"a lone line when nothing else fits", 3, 2.5, 2}, // only line 1 fits, at the top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandContent content = band(c.lines);
+        if (std::string_view(c.name) == "a lone line when nothing else fits") {
+            content.items.erase(content.items.begin()); // no box: the first line starts at 1
+            content.moveDown(-1);
+        }
+        EXPECT_DOUBLE_EQ(content.cutAt(c.room), c.cut);
+    }
+
+    // The box is cut: its upper part stays, the rest goes on with the room it had above its
+    // first line (1 mm) before the line carried over.
+    BandContent content = band(5);
+    const BandContent top = content.takeTop(5);
+    EXPECT_DOUBLE_EQ(top.height, 5);
+    ASSERT_EQ(top.items.size(), 3u);
+    EXPECT_DOUBLE_EQ(std::get<RectOp>(std::get<PageOp>(top.items[0].content)).box.height, 5);
+    EXPECT_DOUBLE_EQ(content.height, 8);
+    ASSERT_EQ(content.items.size(), 4u);
+    const RectOp& rest = std::get<RectOp>(std::get<PageOp>(content.items[0].content));
+    EXPECT_DOUBLE_EQ(rest.box.y, 0);
+    EXPECT_DOUBLE_EQ(rest.box.height, 8);
+    EXPECT_DOUBLE_EQ(content.items[1].top, 1);
 }

@@ -10,9 +10,7 @@ using namespace report;
 
 TEST(LayoutReader, ReadsPageBandsAndElements) {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<report>
-  <page size="A4" orientation="landscape" margin-left="5" margin-top="6" margin-right="7"
-        margin-bottom="8"/>
+<report version="1">
   <page-footer height="6">
     <text x="0" y="0" width="100" height="5" align="right">Página ${page} de ${pages}</text>
   </page-footer>
@@ -26,7 +24,11 @@ TEST(LayoutReader, ReadsPageBandsAndElements) {
     <barcode x="0" y="12" width="50" height="12" type="ean13" text="false">789123456789</barcode>
     <line x1="0" y1="29" x2="60" y2="29" width="0.2"/>
     <rect x="0" y="0" width="61" height="30" stroke-width="0" fill="lightgray"/>
+    <text x="1" y="22" width="60" height="5" size="9" min-size="6.5" grow="true">x</text>
   </detail>
+  <detail-header height="7"><text x="0" y="0" width="60" height="5">Nome</text></detail-header>
+  <page size="A4" orientation="landscape" margin-left="5" margin-top="6" margin-right="7"
+        margin-bottom="8"/>
 </report>)";
     const Layout layout = LayoutReader::read(xml, u"endereco.rav"_s);
     EXPECT_DOUBLE_EQ(layout.pageWidth, 297);
@@ -42,12 +44,19 @@ TEST(LayoutReader, ReadsPageBandsAndElements) {
     EXPECT_EQ(detail.columns, 3);
     EXPECT_DOUBLE_EQ(detail.columnGap, 2.5);
     EXPECT_DOUBLE_EQ(detail.rowGap, 1);
-    ASSERT_EQ(detail.elements.size(), 5u);
+    ASSERT_EQ(detail.elements.size(), 6u);
+    ASSERT_TRUE(layout.detailHeader.has_value());
+    EXPECT_DOUBLE_EQ(layout.detailHeader->height, 7);
 
     const auto& text = std::get<TextElement>(detail.elements[0]);
     EXPECT_EQ(text.text.source(), u"${rds_endereco.nome} mora em\n${rds_endereco.endereco}"_s);
     EXPECT_EQ(text.font, (Font{FontFamily::Times, true, true, 9}));
     EXPECT_FALSE(text.wrap);
+    EXPECT_DOUBLE_EQ(text.minSizePt, 0);
+    EXPECT_FALSE(text.grow);
+    const auto& fitting = std::get<TextElement>(detail.elements[5]);
+    EXPECT_DOUBLE_EQ(fitting.minSizePt, 6.5);
+    EXPECT_TRUE(fitting.grow);
     EXPECT_EQ(text.color, QColor(255, 0, 0));
     const auto& parts = text.text.parts();
     ASSERT_EQ(parts.size(), 3u);
@@ -115,6 +124,16 @@ TEST(LayoutReader, FaultsNameFileLineAndColumn) {
         {"<report><title height=\"5\">\n<barcode x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "text-size=\"0\">1</barcode></title></report>",
          2, "the font size \"0\""},
+        {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "size=\"8\" min-size=\"9\"/></title></report>",
+         2, "the minimum size \"9\" is above the size"},
+        {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "grow=\"yes\"/></title></report>",
+         2, "invalid value \"yes\" of attribute \"grow\""},
+        {"<report>\n<detail-header height=\"5\"/>\n</report>", 3,
+         "<detail-header> needs a <detail> band"},
+        {"<report>\n<page-footer height=\"5\" link=\"x\"/></report>", 2,
+         "unknown attribute \"link\" of <page-footer>"},
         {"<layout/>", 1, "must be a <report>"},
         {"", 1, ""},
     };

@@ -227,3 +227,44 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
     }
     EXPECT_FALSE(QFile::exists(path));
 }
+
+TEST(PdfRenderer, MorePagesThanOnePageListHoldsAreWritten) {
+    // libharu's page list holds 32,767 pages; the page tree takes more.
+    PagedReport report;
+    constexpr int count = 33000;
+    report.pages.resize(count);
+    for (int n : {0, count - 1}) {
+        TextOp text;
+        text.x = 10;
+        text.baseline = 20;
+        text.text = u"page %1"_s.arg(n + 1);
+        report.pages[static_cast<std::size_t>(n)].ops.emplace_back(text);
+    }
+    const TempFolder folder;
+    const QString path = folder.file(u"many.pdf"_s);
+    PdfRenderer().write(report, path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->numPages(), count);
+    EXPECT_TRUE(pageText(*pdf, count - 1).contains(u"page 33000"_s));
+}
+
+TEST(PdfRenderer, AFaultTheWriterReportsIsAnErrorAndLeavesTheOldFile) {
+    // A font size of 0 is refused by libharu when the page is drawn.
+    PagedReport report;
+    report.pages.resize(1);
+    TextOp text;
+    text.font.sizePt = 0;
+    text.text = u"x"_s;
+    report.pages[0].ops.emplace_back(text);
+    const TempFolder folder;
+    const QString path = folder.write(u"old.pdf"_s, "old");
+    try {
+        PdfRenderer().write(report, path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.text().startsWith(u"Cannot draw a page of the PDF (libharu error 0x"_s))
+            << error.text().toStdString();
+    }
+    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+}

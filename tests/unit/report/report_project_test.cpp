@@ -5,6 +5,7 @@
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 #include "support/pdf_reading.h"
+#include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -14,57 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records what the engine shows; its status window cancels once it has shown `cancelAt`.
-struct Recorded {
-    QStringList progressTitles;
-    QStringList statusTexts;
-    int cancelAt = 0;
-    QString previewTitle;
-    QString previewJobTitle;
-    int previewPages = -1;
-    bool previewFileExisted = false;
-    int previewPdfPages = -1;
-};
-
-class FakeProgress : public ProgressWindow {
-public:
-    explicit FakeProgress(Recorded& recorded) : recorded_(recorded) {}
-    void setText(const QString& text) override { recorded_.statusTexts.append(text); }
-    bool cancelled() const override {
-        return recorded_.cancelAt > 0 && recorded_.statusTexts.size() >= recorded_.cancelAt;
-    }
-
-private:
-    Recorded& recorded_;
-};
-
-class FakeInteraction : public Interaction {
-public:
-    explicit FakeInteraction(Recorded& recorded) : recorded_(recorded) {}
-    void showMessage(const QString&) override {}
-    void showError(const QString&, const QString&) override {}
-    void openWithShell(const QString&) override {}
-    void showPreview(const QString& title, const QString& pdfPath, int pageCount,
-                     const QString& printJobTitle) override {
-        recorded_.previewTitle = title;
-        recorded_.previewJobTitle = printJobTitle;
-        recorded_.previewPages = pageCount;
-        recorded_.previewFileExisted = QFile::exists(pdfPath);
-        if (const auto pdf = loadPdf(pdfPath)) {
-            recorded_.previewPdfPages = pdf->numPages();
-        }
-        previewPath = pdfPath;
-    }
-    std::unique_ptr<ProgressWindow> openProgress(const QString& title) override {
-        recorded_.progressTitles.append(title);
-        return std::make_unique<FakeProgress>(recorded_);
-    }
-    QString previewPath;
-
-private:
-    Recorded& recorded_;
-};
 
 // One note per page; the text reads a parameter and the record.
 const QByteArray noteLayout = R"(<report>
@@ -82,9 +32,13 @@ protected:
             notes_.setField(u"numero"_s, QString::number(i));
             notes_.post();
         }
-        auto fake = std::make_unique<FakeInteraction>(recorded_);
-        interaction_ = fake.get();
-        Interaction::install(std::move(fake));
+        recorded_.onPreview = [this](const QString& pdfPath) {
+            previewPath_ = pdfPath;
+            previewFileExisted_ = QFile::exists(pdfPath);
+            if (const auto pdf = loadPdf(pdfPath)) {
+                previewPdfPages_ = pdf->numPages();
+            }
+        };
         layoutPath_ = folder_.write(u"dados/promissoria.rav"_s, noteLayout);
         engine_.setDefaultDest(ReportEngine::Destination::File);
         engine_.setDoNativeOutput(false);
@@ -93,11 +47,13 @@ protected:
         project_.setProjectFile(layoutPath_);
         project_.addLink(u"rvds_promissoria"_s, &notes_);
     }
-    ~ReportProjectTest() override { Interaction::install(nullptr); }
 
     TempFolder folder_;
-    Recorded recorded_;
-    FakeInteraction* interaction_ = nullptr;
+    Shown recorded_;
+    RecordingInteraction::Installed recording_{recorded_};
+    QString previewPath_;
+    bool previewFileExisted_ = false;
+    int previewPdfPages_ = -1;
     Dataset notes_;
     QString layoutPath_;
     PdfRenderer renderer_;
@@ -139,7 +95,7 @@ TEST_F(ReportProjectTest, ParametersStayAcrossCloseAndOpenAndExecuteOpens) {
     ASSERT_TRUE(pdf);
     ASSERT_EQ(pdf->numPages(), 3);
     EXPECT_TRUE(pageText(*pdf, 2).contains(u"JOSÉ DA SILVA: nota 3"_s));
-    EXPECT_EQ(recorded_.progressTitles, QStringList{u"Report Status"_s});
+    EXPECT_EQ(recorded_.statusTitles, QStringList{u"Report Status"_s});
     EXPECT_EQ(recorded_.statusTexts, (QStringList{u"Generating page 1"_s, u"Generating page 2"_s,
                                                   u"Generating page 3"_s}));
 }
@@ -169,12 +125,58 @@ TEST_F(ReportProjectTest, APreviewShowsATemporaryPdfThenRemovesIt) {
     engine_.setPrintJobTitle(u"Rave Report"_s);
     project_.execute();
     EXPECT_EQ(recorded_.previewTitle, u"Report Preview"_s);
-    EXPECT_EQ(recorded_.previewJobTitle, u"Rave Report"_s);
     EXPECT_EQ(recorded_.previewPages, 3);
-    EXPECT_TRUE(recorded_.previewFileExisted);
-    EXPECT_EQ(recorded_.previewPdfPages, 3);
-    EXPECT_FALSE(QFile::exists(interaction_->previewPath));
+    EXPECT_TRUE(previewFileExisted_);
+    EXPECT_EQ(previewPdfPages_, 3);
+    EXPECT_FALSE(QFile::exists(previewPath_));
     EXPECT_FALSE(QFile::exists(engine_.outputFileName()));
+}
+
+// What the preview offers follows the engine's options, texts and renderer.
+TEST_F(ReportProjectTest, ThePreviewOffersWhatTheEngineAllows) {
+    engine_.setDefaultDest(ReportEngine::Destination::Preview);
+    engine_.setPrintJobTitle(u"Rave Report"_s);
+    engine_.setPrintStatusFormat(u"Imprimindo página %p"_s);
+    renderer_.setDisplayName(u"Arquivo PDF"_s);
+    struct Case {
+        const char* name;
+        ReportEngine::Options options;
+        PdfRenderer* renderer;
+        QString statusTitle, printStatus, saveFilter;
+    };
+    const Case cases[] = {
+        {"everything, with the engine's renderer",
+         {true, true, true},
+         &renderer_,
+         u"Report Status"_s,
+         u"Imprimindo página %p"_s,
+         u"Arquivo PDF (*.pdf)"_s},
+        {"no printing, no status window, no renderer",
+         {false, false, true},
+         nullptr,
+         QString(),
+         QString(),
+         u"Adobe Acrobat (PDF) (*.pdf)"_s},
+        {"no saving",
+         {true, true, false},
+         &renderer_,
+         u"Report Status"_s,
+         u"Imprimindo página %p"_s,
+         u"Arquivo PDF (*.pdf)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.setOptions(c.options);
+        engine_.setRenderObject(c.renderer);
+        project_.execute();
+        const PreviewOptions& offered = recorded_.previewOptions;
+        EXPECT_EQ(offered.printJobTitle, u"Rave Report"_s);
+        EXPECT_EQ(offered.allowPrint, c.options.allowPrintFromPreview);
+        EXPECT_EQ(offered.allowSave, c.options.allowSaveFromPreview);
+        EXPECT_EQ(offered.statusTitle, c.statusTitle);
+        EXPECT_EQ(offered.printStatus, c.printStatus);
+        EXPECT_EQ(offered.saveFilter, c.saveFilter);
+    }
 }
 
 TEST_F(ReportProjectTest, FileRunsFailWithoutARendererOrIntoAMissingFolder) {

@@ -3,11 +3,11 @@
 #include "launcher/launcher_window.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
-#include "qstring_printer.h"
 #include "routines/email_settings.h"
 #include "sending/email_form.h"
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/run_folders.h"
 #include "support/smtp_peer.h"
 
@@ -36,7 +36,7 @@ public:
     }
     void openWithShell(const QString& /*path*/) override {}
     void showPreview(const QString& /*title*/, const QString& /*path*/, int /*pages*/,
-                     const QString& /*printJobTitle*/) override {}
+                     const PreviewOptions& /*options*/) override {}
     std::unique_ptr<ProgressWindow> openProgress(const QString& /*title*/) override {
         return std::make_unique<SilentProgress>();
     }
@@ -223,9 +223,14 @@ TEST_F(EmailForm, LauncherRefusesToCloseUnderARunningSend) {
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     Tfrm_relato launcher({u"PDF"_s});
     launcher.show();
-    auto* thread =
-        new TEmail(u"ana@cliente.com.br"_s, {}, {}, u"s3nh4"_s, u"loja@vendas.test"_s, u"t"_s,
-                   u"m"_s, {}, QString::number(peer.port()), u"127.0.0.1"_s, {}, {}, &launcher);
+    auto* thread = new TEmail({.pTO = u"ana@cliente.com.br"_s,
+                               .pSENHA = u"s3nh4"_s,
+                               .pFROM = u"loja@vendas.test"_s,
+                               .pTITULO = u"t"_s,
+                               .pCORPO = u"m"_s,
+                               .pPORTA = QString::number(peer.port()),
+                               .pSMTP = u"127.0.0.1"_s},
+                              &launcher);
     thread->start();
     EXPECT_FALSE(launcher.close());
     EXPECT_TRUE(launcher.isVisible());

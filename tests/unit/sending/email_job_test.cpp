@@ -1,10 +1,10 @@
 // The settings reader and the EMAIL job in the process, with a stand-in launcher.
 #include "platform/system/folders.h"
-#include "qstring_printer.h"
 #include "routines/email_settings.h"
 #include "routines/launcher_view.h"
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/run_folders.h"
 #include "support/smtp_peer.h"
 

@@ -1,9 +1,9 @@
 // The e-mail thread against a real SMTP server (tests/peers/smtp_server.py) on 127.0.0.1:
 // what arrives, what "RET.TXT" and the form receive, the login cascade and its time limits.
 #include "platform/system/folders.h"
-#include "qstring_printer.h"
 #include "sending/email_form_fields.h"
 #include "sending/email_thread.h"
+#include "support/qstring_printer.h"
 #include "support/run_folders.h"
 #include "support/smtp_peer.h"
 
@@ -47,19 +47,18 @@ class FakeEmailForm : public FakeForm, public EmailFormFields {
     Q_OBJECT
 };
 
-struct Send {
-    QString to = u"ana@cliente.test"_s;
-    QString cc;
-    QString bcc;
-    QString senha = password;
-    QString from = sender;
-    QString titulo = u"Orçamento"_s;
-    QString corpo = u"Prezada Ana|segue o orçamento."_s;
-    QString anexo;
-    QString porta;
-    QString smtp = u"127.0.0.1"_s;
-    QString ssl = u"0"_s;
-    QString confirmaLeitura = u"N"_s;
+// A send that the test peers accept, but for its port.
+struct Send : EmailRequest {
+    Send() {
+        pTO = u"ana@cliente.test"_s;
+        pSENHA = password;
+        pFROM = sender;
+        pTITULO = u"Orçamento"_s;
+        pCORPO = u"Prezada Ana|segue o orçamento."_s;
+        pSMTP = u"127.0.0.1"_s;
+        pSSL = u"0"_s;
+        pConfiLeitura = u"N"_s;
+    }
 };
 
 struct Outcome {
@@ -79,9 +78,7 @@ protected:
     Outcome run(const Send& s, FakeForm& form) {
         QElapsedTimer clock;
         clock.start();
-        QPointer<TEmail> thread =
-            new TEmail(s.to, s.cc, s.bcc, s.senha, s.from, s.titulo, s.corpo, s.anexo, s.porta,
-                       s.smtp, s.ssl, s.confirmaLeitura, &form);
+        QPointer<TEmail> thread = new TEmail(s, &form);
         thread->start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form.closes > 0; }, 90000));
         Outcome outcome;
@@ -118,11 +115,11 @@ TEST_F(EmailThread, DeliversBodyCopiesAndAttachments) {
     work_.write(u"anexos/itens.csv"_s, "1;2\r\n");
 
     Send s;
-    s.porta = portOf(peer);
-    s.cc = u"contador@escritorio.test| gerente@vendas.test "_s;
-    s.corpo = u"Prezada Ana|.|segue o orçamento."_s;
-    s.anexo = u"anexos\\orcamento.pdf|anexos/falta.txt|anexos/itens.csv"_s;
-    s.confirmaLeitura = u"s"_s;
+    s.pPORTA = portOf(peer);
+    s.pCC = u"contador@escritorio.test| gerente@vendas.test "_s;
+    s.pCORPO = u"Prezada Ana|.|segue o orçamento."_s;
+    s.pANEXO = u"anexos\\orcamento.pdf|anexos/falta.txt|anexos/itens.csv"_s;
+    s.pConfiLeitura = u"s"_s;
     const Outcome outcome = run(s);
 
     EXPECT_TRUE(outcome.closedOnce);
@@ -156,7 +153,8 @@ TEST_F(EmailThread, DeliversBodyCopiesAndAttachments) {
 }
 
 // The read-receipt text counts only as "S" in either case, untrimmed; a body that names a
-// file is that file's text (Windows-1252); an empty body adds no text part.
+// file is that file's text (Windows-1252); an empty body adds no text part, and with no
+// attachment either the message is a valid one without parts.
 TEST_F(EmailThread, ReadReceiptTextAndBodyFile) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
@@ -177,17 +175,21 @@ TEST_F(EmailThread, ReadReceiptTextAndBodyFile) {
         SCOPED_TRACE(c.confirmaLeitura.toStdString());
         const qsizetype before = peer.messages().size();
         Send s;
-        s.porta = portOf(peer);
-        s.confirmaLeitura = c.confirmaLeitura;
-        s.corpo = c.corpo;
+        s.pPORTA = portOf(peer);
+        s.pConfiLeitura = c.confirmaLeitura;
+        s.pCORPO = c.corpo;
         EXPECT_EQ(run(s).ret, okLine);
         const QList<SmtpPeerMessage> received = peer.messages();
         ASSERT_EQ(received.size(), before + 1);
         const ParsedMessage parsed = SmtpPeer::parse(received.last().data);
         EXPECT_EQ(parsed.headerNames().contains(u"Disposition-Notification-To"_s), c.receipts);
         EXPECT_EQ(parsed.headerNames().contains(u"Read-Receipt-To"_s), c.receipts);
+        EXPECT_TRUE(parsed.defects.isEmpty()) << parsed.defects.join(u' ').toStdString();
         if (c.body == u"-"_s) {
-            EXPECT_TRUE(parsed.parts.isEmpty());
+            // Nothing to hold in parts: a plain text message with an empty body.
+            EXPECT_FALSE(parsed.multipart);
+            ASSERT_EQ(parsed.parts.size(), 1);
+            EXPECT_TRUE(parsed.parts[0].content.isEmpty());
         } else {
             ASSERT_EQ(parsed.parts.size(), 1);
             EXPECT_EQ(QString::fromLatin1(parsed.parts[0].content), c.body);
@@ -202,9 +204,9 @@ TEST_F(EmailThread, BlindCopiesAreSeparateMessagesBeforeTheMainOne) {
     SmtpPeer peer;
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     Send s;
-    s.porta = portOf(peer);
-    s.cc = u"contador@escritorio.test"_s;
-    s.bcc = u"oculto1@copia.test|oculto2@copia.test"_s;
+    s.pPORTA = portOf(peer);
+    s.pCC = u"contador@escritorio.test"_s;
+    s.pBCC = u"oculto1@copia.test|oculto2@copia.test"_s;
     const Outcome outcome = run(s);
 
     EXPECT_EQ(outcome.ret, okLine);
@@ -219,7 +221,7 @@ TEST_F(EmailThread, BlindCopiesAreSeparateMessagesBeforeTheMainOne) {
         EXPECT_FALSE(parsed.headerNames().contains(u"Bcc"_s, Qt::CaseInsensitive));
         EXPECT_FALSE(received[i].data.contains("oculto2") && i != 1);
         EXPECT_FALSE(received[i].data.contains("oculto1") && i != 0);
-        EXPECT_EQ(parsed.header(u"To"_s), i < 2 ? received[i].rcptTos[0] : s.to);
+        EXPECT_EQ(parsed.header(u"To"_s), i < 2 ? received[i].rcptTos[0] : s.pTO);
         EXPECT_EQ(parsed.header(u"CC"_s).isEmpty(), i < 2);
     }
 }
@@ -234,7 +236,7 @@ TEST_F(EmailThread, SecondLoginWithEqualsSignInPlaceOfAt) {
                    .refuseRecipientsForLogin = sender});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     Send s;
-    s.porta = portOf(peer);
+    s.pPORTA = portOf(peer);
     EXPECT_EQ(run(s).ret, okLine);
     const QList<SmtpPeerMessage> received = peer.messages();
     ASSERT_EQ(received.size(), 1);
@@ -250,7 +252,7 @@ TEST_F(EmailThread, LoginCascadeFindsTheServersSecurity) {
         SmtpPeer peer(options);
         ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
         Send s;
-        s.porta = portOf(peer);
+        s.pPORTA = portOf(peer);
         EXPECT_EQ(run(s).ret, okLine);
         const QList<SmtpPeerMessage> received = peer.messages();
         ASSERT_EQ(received.size(), 1);
@@ -266,7 +268,7 @@ TEST_F(EmailThread, NothingListeningFailsTheLoginQuickly) {
     probe.close();
 
     Send s;
-    s.porta = port;
+    s.pPORTA = port;
     const Outcome outcome = run(s);
     EXPECT_TRUE(outcome.closedOnce);
     EXPECT_EQ(outcome.ret, u"ERRO: SMTP ERROR: Login:??"
@@ -280,7 +282,7 @@ TEST_F(EmailThread, SilentServerIsGivenUpAfterTheLineTimeOut) {
     SmtpPeer peer({.silentAfterGreeting = true});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     Send s;
-    s.porta = portOf(peer);
+    s.pPORTA = portOf(peer);
     const Outcome outcome = run(s);
     EXPECT_TRUE(outcome.ret.startsWith(u"ERRO: SMTP ERROR: Login:"_s)) << outcome.ret.toStdString();
     EXPECT_GE(outcome.elapsedMs, 2 * TEmail::timeoutMs - 200);
@@ -295,9 +297,9 @@ TEST_F(EmailThread, RefusedStepsReportTheServersReply) {
         QString expected;
     };
     Send refusedCopy;
-    refusedCopy.cc = u"ninguem@cliente.test"_s;
+    refusedCopy.pCC = u"ninguem@cliente.test"_s;
     Send refusedBlindCopy;
-    refusedBlindCopy.bcc = u"ninguem@cliente.test"_s;
+    refusedBlindCopy.pBCC = u"ninguem@cliente.test"_s;
     const QList<Case> cases = {
         // A refused AUTH does not fail the login (no further attempt, no "Login:"): the
         // server's refusal shows at MAIL FROM.
@@ -324,7 +326,7 @@ TEST_F(EmailThread, RefusedStepsReportTheServersReply) {
         SmtpPeer peer(c.options);
         ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
         Send s = c.send;
-        s.porta = portOf(peer);
+        s.pPORTA = portOf(peer);
         const Outcome outcome = run(s);
         EXPECT_TRUE(outcome.closedOnce);
         EXPECT_EQ(outcome.ret, c.expected);
@@ -348,20 +350,20 @@ TEST_F(EmailThread, SettingsTestMakesNoConnection) {
     };
     const auto with = [&](auto change) {
         Send s;
-        s.porta = port;
+        s.pPORTA = port;
         change(s);
         return s;
     };
     const QList<Case> cases = {
-        {"password 0", with([](Send& s) { s.senha = u"0"_s; }), incomplete, {}},
-        {"blank password", with([](Send& s) { s.senha = u" \t"_s; }), incomplete, {}},
-        {"port 0", with([](Send& s) { s.porta = u"0"_s; }), incomplete, {}},
-        {"blank port", with([](Send& s) { s.porta = u"  "_s; }), incomplete, {}},
-        {"blank server", with([](Send& s) { s.smtp = u""_s; }), incomplete, {}},
-        {"sender 0", with([](Send& s) { s.from = u"0"_s; }), incomplete, {}},
-        {"blank recipient", with([](Send& s) { s.to = u" "_s; }), incomplete, {}},
+        {"password 0", with([](Send& s) { s.pSENHA = u"0"_s; }), incomplete, {}},
+        {"blank password", with([](Send& s) { s.pSENHA = u" \t"_s; }), incomplete, {}},
+        {"port 0", with([](Send& s) { s.pPORTA = u"0"_s; }), incomplete, {}},
+        {"blank port", with([](Send& s) { s.pPORTA = u"  "_s; }), incomplete, {}},
+        {"blank server", with([](Send& s) { s.pSMTP = u""_s; }), incomplete, {}},
+        {"sender 0", with([](Send& s) { s.pFROM = u"0"_s; }), incomplete, {}},
+        {"blank recipient", with([](Send& s) { s.pTO = u" "_s; }), incomplete, {}},
         {"port with letters",
-         with([](Send& s) { s.porta = u"25a"_s; }),
+         with([](Send& s) { s.pPORTA = u"25a"_s; }),
          {},
          u"ERRO: '25a' is not a valid integer value"_s},
     };
@@ -386,8 +388,8 @@ TEST_F(EmailThread, TheEmailFormGetsItsFieldsAndIsKnownBusy) {
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
 
     Send refused;
-    refused.porta = portOf(peer);
-    refused.to = u"ninguem@cliente.test"_s;
+    refused.pPORTA = portOf(peer);
+    refused.pTO = u"ninguem@cliente.test"_s;
     FakeEmailForm failed;
     EXPECT_EQ(run(refused, failed).ret, QString());
     EXPECT_FALSE(failed.vfEmailOk);
@@ -396,10 +398,9 @@ TEST_F(EmailThread, TheEmailFormGetsItsFieldsAndIsKnownBusy) {
               "550 5.1.1 <ninguem@cliente.test>: Recipient address rejected: User unknown\r\n"_s);
 
     Send good;
-    good.porta = portOf(peer);
+    good.pPORTA = portOf(peer);
     FakeEmailForm form;
-    QPointer<TEmail> thread = new TEmail(good.to, {}, {}, good.senha, good.from, good.titulo,
-                                         good.corpo, {}, good.porta, good.smtp, {}, {}, &form);
+    QPointer<TEmail> thread = new TEmail(good, &form);
     EXPECT_TRUE(TEmail::sendingTo(&form));
     thread->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.closes > 0; }, 30000));
@@ -415,8 +416,9 @@ TEST_F(EmailThread, AFormFreedDuringTheSendIsNotTouched) {
     SmtpPeer peer({.ehloLineDelayMs = 100});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     auto* form = new FakeEmailForm;
-    QPointer<TEmail> thread = new TEmail(u"ana@cliente.test"_s, {}, {}, password, sender, u"t"_s,
-                                         u"c"_s, {}, portOf(peer), u"127.0.0.1"_s, {}, {}, form);
+    Send s;
+    s.pPORTA = portOf(peer);
+    QPointer<TEmail> thread = new TEmail(s, form);
     thread->start();
     delete form;
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 30000));

@@ -2,13 +2,16 @@
 #include "platform/pdfview/pdf_preview_window.h"
 #include "platform/system/error.h"
 #include "sample_pdf.h"
+#include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -105,4 +108,48 @@ TEST(PdfPreviewWindowOpen, AFileThatIsNoPdfFails) {
     TempFolder folder;
     EXPECT_THROW(PdfPreviewWindow(u"Report Preview"_s, folder.file(u"missing.pdf"_s)), Error);
     EXPECT_THROW(PdfPreviewWindow(u"Report Preview"_s, folder.write(u"bad.pdf"_s, "text")), Error);
+}
+
+TEST_F(PdfPreviewWindowTest, PrintsUnderTheStatusTextAndOffersOnlyWhatItsOptionsAllow) {
+    Shown status;
+    std::optional<RecordingInteraction::Installed> recording(std::in_place, status);
+    PreviewOptions options;
+    options.printJobTitle = u"ReportPrinter Report"_s;
+    options.statusTitle = u"Report Status"_s;
+    options.printStatus = u"Imprimindo página %p"_s;
+    window.setOptions(options);
+
+    const auto printed = [&](const QString& name) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.file(name));
+        printer.setResolution(50);
+        return window.printTo(printer);
+    };
+    EXPECT_TRUE(printed(u"all.pdf"_s));
+    EXPECT_EQ(status.statusTitles, QStringList{u"Report Status"_s});
+    EXPECT_EQ(status.statusTexts, (QStringList{u"Imprimindo página 1"_s, u"Imprimindo página 2"_s,
+                                               u"Imprimindo página 3"_s}));
+
+    status = {};
+    status.cancelAt = 2;
+    EXPECT_FALSE(printed(u"cancelled.pdf"_s)); // a cancel in the status window stops the job
+    EXPECT_EQ(status.statusTexts.size(), 2);
+
+    status = {};
+    options.printStatus.clear(); // no status window
+    window.setOptions(options);
+    EXPECT_TRUE(printed(u"quiet.pdf"_s));
+    EXPECT_TRUE(status.statusTitles.isEmpty());
+    recording.reset();
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [print, save] : {std::pair{true, false}, std::pair{false, true}}) {
+        options.allowPrint = print;
+        options.allowSave = save;
+        window.setOptions(options);
+        EXPECT_EQ(button(u"printButton"_s)->isVisible(), print);
+        EXPECT_EQ(button(u"saveButton"_s)->isVisible(), save);
+    }
 }

@@ -69,13 +69,18 @@ TEST(WidgetInteraction, PreviewIsModalAndReturnsWhenClosed) {
     TempFolder folder;
     const QString pdf = writeSamplePdf(folder.file(u"labels.pdf"_s), {u"a"_s, u"b"_s});
     WidgetInteraction interaction;
-    whileModal([&] { interaction.showPreview(u"Report Preview"_s, pdf, 2, u"Rave Report"_s); },
+    PreviewOptions options;
+    options.printJobTitle = u"Rave Report"_s;
+    options.allowSave = false;
+    whileModal([&] { interaction.showPreview(u"Report Preview"_s, pdf, 2, options); },
                [](QWidget* modal) {
                    auto* preview = qobject_cast<PdfPreviewWindow*>(modal);
                    ASSERT_NE(preview, nullptr);
                    EXPECT_EQ(preview->windowTitle(), u"Report Preview"_s);
                    EXPECT_EQ(preview->pageView().pageCount(), 2);
-                   EXPECT_EQ(preview->printJobTitle(), u"Rave Report"_s);
+                   EXPECT_EQ(preview->options().printJobTitle, u"Rave Report"_s);
+                   EXPECT_TRUE(preview->findChild<QPushButton*>(u"printButton"_s)->isVisible());
+                   EXPECT_FALSE(preview->findChild<QPushButton*>(u"saveButton"_s)->isVisible());
                    preview->findChild<QPushButton*>(u"closeButton"_s)->click();
                });
 }

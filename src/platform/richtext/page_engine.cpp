@@ -1,0 +1,238 @@
+#include "platform/richtext/page_engine.h"
+
+#include "platform/richtext/layout_device.h"
+#include "platform/richtext/plain_text_document.h"
+#include "platform/richtext/plain_text_layout.h"
+#include "platform/richtext/plain_text_pdf_writer.h"
+#include "platform/richtext/rich_text_pdf_writer.h"
+#include "platform/system/error.h"
+#include "platform/text/windows1252.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Documents hold lengths in pixels at 96 dpi (RtfReader, ReportTextLoader).
+constexpr double documentDpi = 96.0;
+constexpr double lengthScale = layoutDpi / documentDpi;
+constexpr double millimetresPerInch = 25.4;
+constexpr double pointsPerMillimetre = 72.0 / millimetresPerInch;
+
+double dots(double millimetres) {
+    return millimetres / millimetresPerInch * layoutDpi;
+}
+
+// The size of the area that text fills on a page, in millimetres; at least a millimetre
+// each way, whatever the margins say.
+QSizeF bodySize(const PageSetup& setup) {
+    const QSizeF paper = setup.pageSize.size(QPageSize::Millimeter);
+    const QMarginsF& m = setup.marginsMm;
+    return {std::max(1.0, paper.width() - m.left() - m.right()),
+            std::max(1.0, paper.height() - m.top() - m.bottom())};
+}
+
+// Scales the horizontal lengths of the blocks' formats (margins, first-line indent) from
+// document pixels to layout dots. Vertical lengths (spacing, line heights) and tab stops need
+// no scaling: the layout scales them by the device's resolution itself.
+void scaleBlockLengths(QTextDocument& document) {
+    QTextBlockFormat previous;
+    QTextBlockFormat previousScaled;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0) {
+            continue;
+        }
+        if (format != previous) {
+            previous = format;
+            format.setLeftMargin(format.leftMargin() * lengthScale);
+            format.setRightMargin(format.rightMargin() * lengthScale);
+            format.setTextIndent(format.textIndent() * lengthScale);
+            previousScaled = format;
+        }
+        QTextCursor(block).setBlockFormat(previousScaled);
+    }
+}
+
+} // namespace
+
+PageEngine::PageEngine(const QTextDocument& document, const PageSetup& setup) : setup_(setup) {
+    if (!layOutPlain(document)) {
+        document_.reset(document.clone());
+        layOutRich();
+    }
+}
+
+PageEngine::PageEngine(std::unique_ptr<QTextDocument> document, const PageSetup& setup)
+    : setup_(setup), document_(std::move(document)) {
+    if (!document_) {
+        document_ = std::make_unique<QTextDocument>();
+    }
+    if (layOutPlain(*document_)) {
+        document_.reset(); // its text is in the plain form now
+    } else {
+        layOutRich();
+    }
+}
+
+PageEngine::~PageEngine() = default;
+
+bool PageEngine::layOutPlain(const QTextDocument& document) {
+    std::optional<PlainTextDocument> plain = PlainTextDocument::from(document);
+    if (!plain) {
+        return false;
+    }
+    plain_ = std::make_unique<PlainTextDocument>(std::move(*plain));
+    plainLayout_ =
+        std::make_unique<PlainTextLayout>(*plain_, bodySize(setup_) * pointsPerMillimetre);
+    pageCount_ = plainLayout_->pageCount();
+    return true;
+}
+
+void PageEngine::layOutRich() {
+    document_->setUndoRedoEnabled(false);
+    scaleBlockLengths(*document_);
+    document_->setUseDesignMetrics(true);
+    document_->setDocumentMargin(0);
+    document_->documentLayout()->setPaintDevice(&layoutDevice());
+    const QSizeF body = bodySize(setup_);
+    document_->setPageSize(QSizeF(dots(body.width()), dots(body.height())));
+    pageCount_ = std::max(1, document_->pageCount());
+}
+
+int PageEngine::pageCount() const {
+    return pageCount_;
+}
+
+int PageEngine::paint(QPagedPaintDevice& device, PageRange range) const {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        throw Error(u"The pages cannot be painted: the printer or file could not be started."_s);
+    }
+    const int painted = paint(painter, device, range);
+    painter.end();
+    return painted;
+}
+
+int PageEngine::paint(QPainter& painter, QPagedPaintDevice& device, PageRange range) const {
+    const int first = std::max(1, range.first);
+    const int last = range.last <= 0 ? pageCount_ : std::min(range.last, pageCount_);
+    const double deviceDpi = device.logicalDpiX();
+    // The painter's origin is the corner of the device's printable area; the text is placed
+    // from the paper's corner.
+    const QRectF printable = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QPointF origin(
+        (setup_.marginsMm.left() - printable.left()) / millimetresPerInch * deviceDpi,
+        (setup_.marginsMm.top() - printable.top()) / millimetresPerInch * deviceDpi);
+    int painted = 0;
+    for (int page = first; page <= last; ++page) {
+        if (painted > 0 && !device.newPage()) {
+            throw Error(u"Page %1 could not be started."_s.arg(page));
+        }
+        if (plainLayout_) {
+            paintPlainPage(painter, page - 1, origin, deviceDpi);
+        } else {
+            paintPage(painter, page - 1, origin, deviceDpi);
+        }
+        ++painted;
+    }
+    return painted;
+}
+
+void PageEngine::paintPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const {
+    const QSizeF page = document_->pageSize();
+    const QRectF view(0, index * page.height(), page.width(), page.height());
+    painter.save();
+    painter.translate(origin);
+    painter.scale(deviceDpi / layoutDpi, deviceDpi / layoutDpi);
+    painter.translate(0, -view.top());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document_->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
+                                double deviceDpi) const {
+    QFont font = plain_->font();
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double scale = deviceDpi / 72.0; // points to device pixels
+    const auto [first, last] = plainLayout_->pageLines(index);
+    double top = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const double baseline = origin.y() + (top + plainLayout_->ascent()) * scale;
+        for (const auto& piece : plainLayout_->pieces(plainLayout_->lines()[i])) {
+            // Word by word: Qt draws at a whole number of device pixels per em, which would
+            // drift from the layout's widths along a line.
+            const char* text = plain_->text().constData();
+            double x = piece.x;
+            qsizetype word = -1;
+            for (qsizetype at = piece.start; at <= piece.start + piece.length; ++at) {
+                const bool end = at == piece.start + piece.length || text[at] == ' ';
+                if (end && word >= 0) {
+                    painter.drawText(QPointF(origin.x() + x * scale, baseline),
+                                     windows1252::decode(QByteArray(text + word, at - word)));
+                    for (qsizetype k = word; k < at; ++k) {
+                        x += plainLayout_->advance(static_cast<unsigned char>(text[k]));
+                    }
+                    word = -1;
+                }
+                if (at == piece.start + piece.length) {
+                    break;
+                }
+                if (text[at] == ' ') {
+                    x += plainLayout_->advance(' ');
+                } else if (word < 0) {
+                    word = at;
+                }
+            }
+        }
+        top += plainLayout_->lineHeight();
+    }
+    painter.restore();
+}
+
+void PageEngine::exportPdf(const QString& path, const QString& title) const {
+    if (plainLayout_) {
+        const QMarginsF& m = setup_.marginsMm;
+        PlainTextPdfWriter::write(
+            *plainLayout_, setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
+            QMarginsF(m.left(), m.top(), m.right(), m.bottom()) * pointsPerMillimetre, path, title);
+        return;
+    }
+    if (RichTextPdfWriter::canWrite(*document_)) {
+        RichTextPdfWriter::write(*document_, pageCount_,
+                                 setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
+                                 QPointF(setup_.marginsMm.left(), setup_.marginsMm.top()) *
+                                     pointsPerMillimetre,
+                                 path, title);
+        return;
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(static_cast<int>(layoutDpi));
+    writer.setTitle(title);
+    writer.setCreator(u"Vuzuveva"_s);
+    writer.setPageLayout(
+        QPageLayout(setup_.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    try {
+        paint(writer);
+    } catch (const Error&) {
+        throw Error(u"Cannot write the PDF file %1."_s.arg(path));
+    }
+}

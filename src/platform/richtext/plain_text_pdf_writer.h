@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+class PlainTextLayout;
+
+// Writes the pages of a PlainTextLayout to a PDF file with libharu, in the base-14 face that
+// shares the layout font's metrics (Courier for Liberation Mono, Helvetica for Liberation
+// Sans, Times for Liberation Serif) and WinAnsiEncoding: no font to embed and no text to
+// shape, so a report of a thousand pages is written in a fraction of a second. Page streams
+// are compressed.
+class PlainTextPdfWriter {
+public:
+    // `paper` is the page size and `margins` the distance of the text from the paper's edges,
+    // both in points. Throws Error naming the path when the file cannot be written.
+    static void write(const PlainTextLayout& layout, QSizeF paper, QMarginsF margins,
+                      const QString& path, const QString& title);
+};

@@ -1,0 +1,372 @@
+#include "platform/richtext/rich_text_pdf_writer.h"
+
+#include "platform/richtext/base14_faces.h"
+#include "platform/richtext/layout_device.h"
+#include "platform/richtext/pdf_output.h"
+#include "platform/system/error.h"
+#include "platform/text/windows1252.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <array>
+#include <cmath>
+#include <hpdf.h>
+#include <unordered_map>
+
+namespace {
+
+constexpr double dotsToPoints = 72.0 / layoutDpi;
+
+// The font a fragment is drawn in: its own format over the document's default font.
+struct RunFont {
+    QString family;
+    bool bold = false;
+    bool italic = false;
+    double size = 12;
+};
+
+RunFont runFontOf(const QTextCharFormat& format, const QFont& defaultFont) {
+    RunFont font;
+    const QStringList families = format.fontFamilies().toStringList();
+    font.family = families.isEmpty() ? defaultFont.family() : families.front();
+    font.bold =
+        (format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight()
+                                                     : defaultFont.weight()) >= QFont::DemiBold;
+    font.italic =
+        format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : defaultFont.italic();
+    font.size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                               : defaultFont.pointSizeF();
+    return font;
+}
+
+// The base-14 face of a run, or nullptr when its family has none.
+const char* base14Name(const RunFont& font) {
+    return base14::faceName(font.family, font.bold, font.italic);
+}
+
+// The Windows-1252 byte of a character that has one.
+std::size_t byteOf(char16_t ch) {
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+        return ch;
+    }
+    static const QHash<char16_t, std::size_t> upper = [] {
+        QHash<char16_t, std::size_t> bytes;
+        for (int b = 0x80; b < 0xA0; ++b) {
+            bytes.insert(windows1252::decode(QByteArray(1, static_cast<char>(b))).at(0).unicode(),
+                         static_cast<std::size_t>(b));
+        }
+        return bytes;
+    }();
+    return upper.value(ch, '?');
+}
+
+// The layout measures text in a font of a whole number of pixels at its resolution: the size
+// in points that text is drawn at, so that it fills the room the layout gave it.
+double laidOutSize(double points) {
+    return std::round(points / 72.0 * layoutDpi) * 72.0 / layoutDpi;
+}
+
+bool isDrawableCharacter(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c == QChar::LineSeparator || c == 0xAD) {
+        return true;
+    }
+    return windows1252::canEncode(QString(ch)) &&
+           base14::drawsByte(static_cast<unsigned char>(byteOf(c)));
+}
+
+void setColour(HPDF_Page page, const QColor& colour, bool fill) {
+    const auto r = static_cast<HPDF_REAL>(colour.redF());
+    const auto g = static_cast<HPDF_REAL>(colour.greenF());
+    const auto b = static_cast<HPDF_REAL>(colour.blueF());
+    if (fill) {
+        HPDF_Page_SetRGBFill(page, r, g, b);
+    } else {
+        HPDF_Page_SetRGBStroke(page, r, g, b);
+    }
+}
+
+// One piece of a line drawn at once: text between tabs (and, in justified lines, between
+// blanks) in one format.
+struct Piece {
+    int start = 0; // in the block
+    int length = 0;
+    QTextCharFormat format;
+};
+
+// Writes the lines of the laid-out document page by page.
+class PageWriter {
+public:
+    PageWriter(PdfOutput& output, const QTextDocument& document, QSizeF paper, QPointF origin)
+        : output_(output), document_(document), paper_(paper), origin_(origin),
+          pageHeight_(document.pageSize().height()) {}
+
+    void writeAll(int pageCount) {
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            writeBlock(block);
+        }
+        while (pageIndex_ + 1 < pageCount) {
+            nextPage();
+        }
+    }
+
+private:
+    void nextPage() {
+        page_ = output_.addPage(paper_);
+        ++pageIndex_;
+    }
+
+    // Document dots to page points; y from the page's bottom, as PDF counts.
+    double pageX(double x) const { return origin_.x() + x * dotsToPoints; }
+    double pageY(double y) const {
+        return paper_.height() - (origin_.y() + (y - pageIndex_ * pageHeight_) * dotsToPoints);
+    }
+
+    void writeBlock(const QTextBlock& block) {
+        const QTextLayout* layout = block.layout();
+        if (!layout) {
+            return;
+        }
+        const QPointF position = layout->position();
+        const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
+        const QString text = block.text();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = position.y() + line.y();
+            const int page = static_cast<int>(std::floor((top + 0.5) / pageHeight_));
+            while (pageIndex_ < page || page_ == nullptr) {
+                nextPage();
+            }
+            writeLine(block, text, line, top, justified);
+        }
+    }
+
+    std::vector<Piece> piecesOf(const QTextBlock& block, const QString& text, int from, int to,
+                                bool justified) const {
+        std::vector<Piece> pieces;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentStart = fragment.position() - block.position();
+            const int start = std::max(from, fragmentStart);
+            const int end = std::min(to, fragmentStart + fragment.length());
+            int pieceStart = start;
+            for (int i = start; i <= end; ++i) {
+                const bool cut = i == end || text.at(i) == u'\t' ||
+                                 text.at(i) == QChar::LineSeparator ||
+                                 (justified && text.at(i) == u' ');
+                if (cut) {
+                    if (i > pieceStart) {
+                        pieces.push_back(Piece{pieceStart, i - pieceStart, fragment.charFormat()});
+                    }
+                    pieceStart = i + 1;
+                }
+            }
+        }
+        return pieces;
+    }
+
+    void writeLine(const QTextBlock& block, const QString& text, const QTextLine& line, double top,
+                   bool justified) {
+        const int lineStart = line.textStart();
+        const int lineEnd = lineStart + line.textLength();
+        const bool lastLine = line.lineNumber() == block.layout()->lineCount() - 1 ||
+                              (lineEnd > 0 && text.at(lineEnd - 1) == QChar::LineSeparator);
+        const bool stretch = justified && !lastLine;
+        const std::vector<Piece> pieces = piecesOf(block, text, lineStart, lineEnd, stretch);
+        if (pieces.empty()) {
+            return;
+        }
+        const double baseline = top + line.ascent();
+        const std::vector<Placed> placed = place(block, text, line, pieces, stretch);
+        // Backgrounds first, then the text over them, then the lines through or under it.
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const QTextCharFormat& format = pieces[i].format;
+            if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+                setColour(page_, format.background().color(), true);
+                HPDF_Page_Rectangle(
+                    page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
+                    static_cast<HPDF_REAL>(pageY(top + line.height())),
+                    static_cast<HPDF_REAL>((placed[i].right - placed[i].x) * dotsToPoints),
+                    static_cast<HPDF_REAL>(line.height() * dotsToPoints));
+                HPDF_Page_Fill(page_);
+            }
+        }
+        HPDF_Page_BeginText(page_);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const QTextCharFormat& format = pieces[i].format;
+            const RunFont font = runFontOf(format, document_.defaultFont());
+            HPDF_Page_SetFontAndSize(page_, output_.font(base14Name(font)),
+                                     static_cast<HPDF_REAL>(laidOutSize(font.size)));
+            setColour(page_, textColour(format), true);
+            QString characters = text.mid(pieces[i].start, pieces[i].length);
+            characters.remove(QChar(0xAD));
+            const QByteArray bytes = windows1252::encode(characters);
+            HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
+                              static_cast<HPDF_REAL>(pageY(baseline)), bytes.constData());
+        }
+        HPDF_Page_EndText(page_);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const QTextCharFormat& format = pieces[i].format;
+            if (!format.fontUnderline() && !format.fontStrikeOut()) {
+                continue;
+            }
+            const double size = runFontOf(format, document_.defaultFont()).size;
+            setColour(page_, textColour(format), false);
+            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(size * 0.05));
+            const auto rule = [&](double pointsBelowBaseline) {
+                const double y = pageY(baseline) - pointsBelowBaseline;
+                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
+                                 static_cast<HPDF_REAL>(y));
+                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].right)),
+                                 static_cast<HPDF_REAL>(y));
+                HPDF_Page_Stroke(page_);
+            };
+            if (format.fontUnderline()) {
+                rule(size * 0.1);
+            }
+            if (format.fontStrikeOut()) {
+                rule(-size * 0.3);
+            }
+        }
+    }
+
+    struct Placed {
+        double x;     // left edge, in document dots
+        double right; // right edge
+    };
+
+    // Where the pieces of a line go, worked out as the layout placed them: plain advances
+    // (no kerning), tabs to the next stop from the line's start, the line's alignment, and
+    // in a justified line the spare width shared among its blanks. Reading the positions back
+    // from the layout would shape every line again.
+    std::vector<Placed> place(const QTextBlock& block, const QString& text, const QTextLine& line,
+                              const std::vector<Piece>& pieces, bool stretch) {
+        const int lineStart = line.textStart();
+        int lineEnd = lineStart + line.textLength();
+        while (lineEnd > lineStart &&
+               (text.at(lineEnd - 1) == u' ' || text.at(lineEnd - 1) == QChar::LineSeparator)) {
+            --lineEnd; // blanks at the end take no room
+        }
+        double start = line.x();
+        double extraPerBlank = 0;
+        if (stretch) {
+            const double spare = std::max(0.0, line.width() - line.naturalTextWidth());
+            const auto blanks = std::count(text.begin() + lineStart, text.begin() + lineEnd, u' ');
+            extraPerBlank = blanks > 0 ? spare / static_cast<double>(blanks) : 0;
+        } else if (block.blockFormat().alignment() &
+                   (Qt::AlignRight | Qt::AlignTrailing | Qt::AlignHCenter)) {
+            // The layout's own offset; such lines (headings, totals) are few.
+            int first = lineStart;
+            start = line.cursorToX(&first);
+        }
+        const double tab = document_.defaultTextOption().tabStopDistance() * layoutDpi / 96.0;
+        std::vector<Placed> placed;
+        placed.reserve(pieces.size());
+        double x = 0; // from the line's start
+        int at = lineStart;
+        std::size_t next = 0;
+        const Advances* advances = nullptr;
+        for (; at <= lineEnd && next < pieces.size(); ++at) {
+            if (at == pieces[next].start) {
+                advances = &advancesFor(pieces[next].format);
+                placed.push_back(Placed{x, x});
+            }
+            if (at == lineEnd) {
+                break;
+            }
+            const QChar ch = text.at(at);
+            if (ch == u'\t') {
+                x = tab > 0 ? (std::floor(x / tab + 1e-9) + 1) * tab : x;
+            } else if (advances != nullptr && ch != QChar(0xAD) && ch != QChar::LineSeparator) {
+                x += advances->of(ch);
+                if (ch == u' ' && stretch) {
+                    x += extraPerBlank;
+                }
+            }
+            if (at + 1 == pieces[next].start + pieces[next].length) {
+                placed.back().right = x;
+                ++next;
+            }
+        }
+        while (placed.size() < pieces.size()) {
+            placed.push_back(Placed{x, x});
+        }
+        for (Placed& p : placed) {
+            p.x += start + block.layout()->position().x();
+            p.right = std::max(p.x, p.right + start + block.layout()->position().x());
+        }
+        return placed;
+    }
+
+    // The advances of the Windows-1252 characters in one face and size, in document dots.
+    struct Advances {
+        std::array<double, 256> width{};
+        double of(QChar ch) const { return width[byteOf(ch.unicode())]; }
+    };
+
+    const Advances& advancesFor(const QTextCharFormat& format) {
+        const RunFont font = runFontOf(format, document_.defaultFont());
+        const QString key =
+            QString::fromLatin1(base14Name(font)) + u' ' + QString::number(font.size);
+        auto it = advances_.find(key);
+        if (it == advances_.end()) {
+            const double pixelsPerEm = laidOutSize(font.size) / 72.0 * layoutDpi;
+            const Advances table{
+                base14::advances(font.family, font.bold, font.italic, pixelsPerEm)};
+            it = advances_.emplace(key, table).first;
+        }
+        return it->second;
+    }
+
+    static QColor textColour(const QTextCharFormat& format) {
+        return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                : QColor(Qt::black);
+    }
+
+    PdfOutput& output_;
+    const QTextDocument& document_;
+    QSizeF paper_;
+    QPointF origin_;
+    double pageHeight_;
+    HPDF_Page page_ = nullptr;
+    int pageIndex_ = -1;
+    std::unordered_map<QString, Advances> advances_;
+};
+
+} // namespace
+
+bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
+    if (!document.rootFrame()->childFrames().isEmpty()) {
+        return false;
+    }
+    const QFont defaultFont = document.defaultFont();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() ||
+                format.verticalAlignment() != QTextCharFormat::AlignNormal ||
+                base14Name(runFontOf(format, defaultFont)) == nullptr) {
+                return false;
+            }
+            const QString text = fragment.text();
+            for (const QChar ch : text) {
+                if (!isDrawableCharacter(ch)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void RichTextPdfWriter::write(const QTextDocument& document, int pageCount, QSizeF paper,
+                              QPointF origin, const QString& path, const QString& title) {
+    PdfOutput output(path, title);
+    PageWriter(output, document, paper, origin).writeAll(pageCount);
+    output.save();
+}

@@ -1,0 +1,198 @@
+#include "platform/richtext/rtf_keywords.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct Entry {
+    std::string_view word;
+    RtfKeyword keyword;
+    char16_t character = 0;
+};
+
+using K = RtfKeyword;
+
+// Sorted by word, for a binary search.
+constexpr auto entries = std::to_array<Entry>({
+    {"aftncn", K::SkippedDestination},
+    {"aftnsep", K::SkippedDestination},
+    {"aftnsepc", K::SkippedDestination},
+    {"annotation", K::SkippedDestination},
+    {"ansi", K::Ansi},
+    {"ansicpg", K::AnsiCodePage},
+    {"atnauthor", K::SkippedDestination},
+    {"atndate", K::SkippedDestination},
+    {"atnid", K::SkippedDestination},
+    {"atnref", K::SkippedDestination},
+    {"atntime", K::SkippedDestination},
+    {"author", K::SkippedDestination},
+    {"b", K::Bold},
+    {"background", K::SkippedDestination},
+    {"bin", K::Binary},
+    {"blue", K::Blue},
+    {"bullet", K::SpecialCharacter, 0x2022},
+    {"buptim", K::SkippedDestination},
+    {"category", K::SkippedDestination},
+    {"cb", K::Highlight},
+    {"cell", K::Cell},
+    {"cf", K::Foreground},
+    {"chcbpat", K::Highlight},
+    {"colortbl", K::ColorTable},
+    {"column", K::Paragraph},
+    {"comment", K::SkippedDestination},
+    {"company", K::SkippedDestination},
+    {"creatim", K::SkippedDestination},
+    {"datafield", K::SkippedDestination},
+    {"deff", K::DefaultFont},
+    {"do", K::SkippedDestination},
+    {"doccomm", K::SkippedDestination},
+    {"docvar", K::SkippedDestination},
+    {"emdash", K::SpecialCharacter, 0x2014},
+    {"emspace", K::SpecialCharacter, 0x2003},
+    {"endash", K::SpecialCharacter, 0x2013},
+    {"enspace", K::SpecialCharacter, 0x2002},
+    {"f", K::Font},
+    {"falt", K::SkippedDestination},
+    {"fcharset", K::FontCharset},
+    {"fi", K::FirstLineIndent},
+    {"fldinst", K::SkippedDestination},
+    {"fmodern", K::FontFamilyModern},
+    {"fontemb", K::SkippedDestination},
+    {"fontfile", K::SkippedDestination},
+    {"fonttbl", K::FontTable},
+    {"footer", K::SkippedDestination},
+    {"footerf", K::SkippedDestination},
+    {"footerl", K::SkippedDestination},
+    {"footerr", K::SkippedDestination},
+    {"footnote", K::SkippedDestination},
+    {"froman", K::FontFamilyRoman},
+    {"fs", K::FontSize},
+    {"fswiss", K::FontFamilySwiss},
+    {"ftncn", K::SkippedDestination},
+    {"ftnsep", K::SkippedDestination},
+    {"ftnsepc", K::SkippedDestination},
+    {"green", K::Green},
+    {"header", K::SkippedDestination},
+    {"headerf", K::SkippedDestination},
+    {"headerl", K::SkippedDestination},
+    {"headerr", K::SkippedDestination},
+    {"highlight", K::Highlight},
+    {"hlinkbase", K::SkippedDestination},
+    {"i", K::Italic},
+    {"info", K::SkippedDestination},
+    {"keywords", K::SkippedDestination},
+    {"ldblquote", K::SpecialCharacter, 0x201C},
+    {"li", K::LeftIndent},
+    {"line", K::Line},
+    {"listoverridetable", K::SkippedDestination},
+    {"listpicture", K::SkippedDestination},
+    {"listtable", K::SkippedDestination},
+    {"lquote", K::SpecialCharacter, 0x2018},
+    {"ltrmark", K::SpecialCharacter, 0x200E},
+    {"mac", K::Mac},
+    {"macpict", K::SkippedDestination},
+    {"manager", K::SkippedDestination},
+    {"nestcell", K::Cell},
+    {"nestrow", K::Row},
+    {"nonshppict", K::SkippedDestination},
+    {"nosupersub", K::NoSuperSub},
+    {"objclass", K::SkippedDestination},
+    {"objdata", K::SkippedDestination},
+    {"objname", K::SkippedDestination},
+    {"operator", K::SkippedDestination},
+    {"page", K::Page},
+    {"pagebb", K::PageBreakBefore},
+    {"par", K::Paragraph},
+    {"pard", K::ParagraphDefault},
+    {"pc", K::Pc},
+    {"pca", K::Pca},
+    {"pict", K::SkippedDestination},
+    {"plain", K::Plain},
+    {"pn", K::SkippedDestination},
+    {"pnseclvl", K::SkippedDestination},
+    {"pntxta", K::SkippedDestination},
+    {"pntxtb", K::SkippedDestination},
+    {"printim", K::SkippedDestination},
+    {"private", K::SkippedDestination},
+    {"qc", K::AlignCentre},
+    {"qd", K::AlignJustify},
+    {"qj", K::AlignJustify},
+    {"ql", K::AlignLeft},
+    {"qmspace", K::SpecialCharacter, 0x2005},
+    {"qr", K::AlignRight},
+    {"rdblquote", K::SpecialCharacter, 0x201D},
+    {"red", K::Red},
+    {"revtbl", K::SkippedDestination},
+    {"revtim", K::SkippedDestination},
+    {"ri", K::RightIndent},
+    {"row", K::Row},
+    {"rquote", K::SpecialCharacter, 0x2019},
+    {"rsidtbl", K::SkippedDestination},
+    {"rtlmark", K::SpecialCharacter, 0x200F},
+    {"sa", K::SpaceAfter},
+    {"sb", K::SpaceBefore},
+    {"sect", K::Paragraph},
+    {"shpinst", K::SkippedDestination},
+    {"shprslt", K::SkippedDestination},
+    {"sl", K::LineSpacing},
+    {"slmult", K::LineSpacingMultiple},
+    {"strike", K::Strike},
+    {"striked", K::Strike},
+    {"stylesheet", K::SkippedDestination},
+    {"sub", K::Subscript},
+    {"subject", K::SkippedDestination},
+    {"super", K::Superscript},
+    {"tab", K::Tab},
+    {"tc", K::SkippedDestination},
+    {"template", K::SkippedDestination},
+    {"title", K::SkippedDestination},
+    {"txe", K::SkippedDestination},
+    {"u", K::Unicode},
+    {"uc", K::UnicodeSkip},
+    {"ul", K::Underline},
+    {"uld", K::Underline},
+    {"uldash", K::Underline},
+    {"uldashd", K::Underline},
+    {"uldashdd", K::Underline},
+    {"uldb", K::Underline},
+    {"ulhwave", K::Underline},
+    {"ulldash", K::Underline},
+    {"ulnone", K::UnderlineNone},
+    {"ulth", K::Underline},
+    {"ulthd", K::Underline},
+    {"ulthdash", K::Underline},
+    {"ulthdashd", K::Underline},
+    {"ulthdashdd", K::Underline},
+    {"ulthldash", K::Underline},
+    {"ululdbwave", K::Underline},
+    {"ulw", K::Underline},
+    {"ulwave", K::Underline},
+    {"userprops", K::SkippedDestination},
+    {"v", K::Hidden},
+    {"wmetafile", K::SkippedDestination},
+    {"xe", K::SkippedDestination},
+    {"zwj", K::SpecialCharacter, 0x200D},
+    {"zwnj", K::SpecialCharacter, 0x200C},
+});
+
+constexpr bool isSorted() {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!(entries[i - 1].word < entries[i].word)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(isSorted(), "the keyword table must stay sorted for the binary search");
+
+} // namespace
+
+RtfKeywordInfo lookUpRtfKeyword(std::string_view word) {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), word,
+                                     [](const Entry& e, std::string_view w) { return e.word < w; });
+    if (it == entries.end() || it->word != word) {
+        return {};
+    }
+    return {it->keyword, it->character};
+}
