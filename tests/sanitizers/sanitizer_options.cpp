@@ -15,8 +15,7 @@ const char* __asan_default_options() {
     return "detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1";
 }
 
-// A suppressed leak says nothing (the end-to-end tests take any report of the tool as a
-// finding).
+// A suppressed leak says nothing: the error output of the tool stays that of the tool.
 const char* __lsan_default_options() {
     return "print_suppressions=0:suppressions=" VUZUVEVA_LSAN_SUPPRESSIONS;
 }

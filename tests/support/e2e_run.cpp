@@ -6,7 +6,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -57,29 +56,28 @@ E2eRun::E2eRun() : environment_(QProcessEnvironment::systemEnvironment()) {
     environment_.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment_.insert(u"VUZUVEVA_JOURNAL"_s, root_.file(u"journal.txt"_s));
     environment_.insert(u"WINEPREFIX"_s, winePrefix());
-    // In a sanitized build the tool's sanitizer reports go to files of their own (a
-    // non-sanitized binary ignores these variables); the destructor fails the test on any.
-    for (const QString& name : {u"ASAN_OPTIONS"_s, u"UBSAN_OPTIONS"_s}) {
-        const QString options = environment_.value(name);
-        environment_.insert(name, (options.isEmpty() ? QString() : options + u':') +
-                                      u"log_path="_s + sanitizerLogPrefix());
-    }
 }
 
 E2eRun::~E2eRun() {
     if (running()) {
         stop();
     }
-    const QDir root(root_.path());
-    for (const QString& name :
-         root.entryList({QFileInfo(sanitizerLogPrefix()).fileName() + u".*"_s}, QDir::Files)) {
-        ADD_FAILURE() << "the tool reported a sanitizer finding:\n"
-                      << readAll(root.filePath(name)).toStdString();
-    }
+    checkSanitizerReports();
 }
 
-QString E2eRun::sanitizerLogPrefix() const {
-    return root_.file(u"sanitizer"_s);
+void E2eRun::checkSanitizerReports() const {
+    if (!process_) {
+        return;
+    }
+    // The reports of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; a
+    // notice such as "Unable to get registers from thread" is none.
+    const QByteArray output = standardError().toLocal8Bit();
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (output.contains(mark)) {
+            ADD_FAILURE() << "the tool reported a sanitizer finding:\n" << output.toStdString();
+            return;
+        }
+    }
 }
 
 QString E2eRun::binFolder() const {
@@ -127,6 +125,8 @@ void E2eRun::runUnprivileged() {
 }
 
 void E2eRun::start(const QStringList& arguments) {
+    checkSanitizerReports(); // of the run before, if any
+    errorOutput_.clear();
     process_ = std::make_unique<QProcess>();
     if (unprivileged_ && geteuid() == 0) {
         shareOwnerRights(root_.path());
@@ -205,7 +205,10 @@ int E2eRun::exitCode() const {
 }
 
 QString E2eRun::standardError() const {
-    return process_ ? QString::fromLocal8Bit(process_->readAllStandardError()) : QString();
+    if (process_) {
+        errorOutput_ += process_->readAllStandardError();
+    }
+    return QString::fromLocal8Bit(errorOutput_);
 }
 
 bool E2eRun::retExists() const {
