@@ -88,14 +88,27 @@ struct RectElement {
 
 using Element = std::variant<TextElement, ImageElement, BarcodeElement, LineElement, RectElement>;
 
+// An element of a band drawn only when `visibleIf` gives a text that is not blank (blank:
+// nothing left once characters of code 32 or less are trimmed from both ends). When it is not
+// drawn, the first element of `collapseInto` that is drawn takes its room: it widens by the
+// hidden element's width and the gap beside it, and what lies between the two on their row
+// slides over (see closeUpHidden). `visibleIf` never reads `${page}` or `${pages}`.
+struct Condition {
+    std::size_t element = 0; // index in the band's elements
+    TextTemplate visibleIf;
+    std::vector<std::size_t> collapseInto; // indices, in order of preference; on its row
+};
+
 // A band: a strip of the page as wide as the printable width, `height` mm tall as designed.
 // When a growing text needs more room, everything below the text's designed bottom moves
 // down by the growth, and shapes that reach across that bottom (a frame around the text, a
 // box beside it) stretch by it; the band grows with them. A band taller than the room left
-// on a page continues on the next one (see LayoutEngine).
+// on a page continues on the next one (see LayoutEngine). Elements without a condition are
+// always drawn.
 struct Band {
     double height = 0;
     std::vector<Element> elements;
+    std::vector<Condition> conditions; // in the order of their elements
 };
 
 // The band printed once per record of its link. With several columns the records fill a row
