@@ -122,6 +122,10 @@ void Dataset::setField(int field, const QString& value) {
     pendingRecord_.texts[index] = storedText(value, fields_[static_cast<std::size_t>(index)].width);
 }
 
+QString Dataset::pendingText(int field) const {
+    return pendingRecord_.texts[writableField(field, FieldKind::Text)];
+}
+
 void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
     const int index = writableField(requireField(name), FieldKind::Blob);
     pendingRecord_.blobs[index] = bytes;

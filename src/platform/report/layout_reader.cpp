@@ -404,7 +404,7 @@ Element Reader::readElement() {
 
 TextElement Reader::readText() {
     allowOnly({u"x", u"y", u"width", u"height", u"font", u"size", u"min-size", u"grow", u"bold",
-               u"italic", u"align", u"wrap", u"color"},
+               u"italic", u"align", u"wrap", u"color", u"strike"},
               ruleAttributes);
     TextElement text;
     text.box = box();
@@ -429,6 +429,7 @@ TextElement Reader::readText() {
                                         {u"justify", Alignment::Justify}});
     text.wrap = boolean(u"wrap", true);
     text.color = color(u"color", Qt::black);
+    text.strike = boolean(u"strike", false);
     text.text = parseTemplate(readContent(true));
     return text;
 }
@@ -446,13 +447,24 @@ ImageElement Reader::readImage() {
 }
 
 BarcodeElement Reader::readBarcode() {
-    allowOnly({u"x", u"y", u"width", u"height", u"type", u"text", u"text-size", u"color"},
+    allowOnly({u"x", u"y", u"width", u"height", u"type", u"text", u"text-size", u"color", u"dpi",
+               u"max-module"},
               ruleAttributes);
     BarcodeElement barcode;
     barcode.box = box();
-    barcode.type =
-        choice<BarcodeType>(u"type", BarcodeType::Code128,
-                            {{u"code128", BarcodeType::Code128}, {u"ean13", BarcodeType::Ean13}});
+    barcode.type = choice<BarcodeType>(u"type", BarcodeType::Code128,
+                                       {{u"code128", BarcodeType::Code128},
+                                        {u"ean13", BarcodeType::Ean13},
+                                        {u"ean13-or-code128", BarcodeType::Ean13OrCode128}});
+    barcode.dpi = number(u"dpi", 0);
+    if (has(u"dpi") && (barcode.dpi < 72 || barcode.dpi > 4800)) {
+        fail(u"the resolution \"%1\" must lie between 72 and 4800 dots per inch"_s.arg(
+            attribute(u"dpi")));
+    }
+    barcode.maxModule = number(u"max-module", 0);
+    if (has(u"max-module") && !has(u"dpi")) {
+        fail(u"\"max-module\" is given only with \"dpi\""_s);
+    }
     barcode.showText = boolean(u"text", true);
     barcode.textSizePt = fontSize(u"text-size", 8);
     barcode.color = color(u"color", Qt::black);

@@ -88,6 +88,9 @@ public:
         setFill(op.color);
         const QByteArray bytes = windows1252::encode(op.text);
         HPDF_Page_TextOut(page_, x(op.x), y(op.baseline), bytes.constData());
+        if (op.strikeWidth > 0) {
+            strike(op);
+        }
     }
 
     void operator()(const LineOp& op) {
@@ -137,6 +140,16 @@ public:
     }
 
 private:
+    // A line through the middle of the small letters, as thick as a bold stem.
+    void strike(const TextOp& op) {
+        endText();
+        const double middle = op.baseline - 0.28 * op.font.sizePt / ptPerMm;
+        setStroke(op.color, op.font.sizePt / 12);
+        HPDF_Page_MoveTo(page_, x(op.x), y(middle));
+        HPDF_Page_LineTo(page_, x(op.x + op.strikeWidth), y(middle));
+        HPDF_Page_Stroke(page_);
+    }
+
     HPDF_REAL x(double mm) const { return static_cast<HPDF_REAL>(mm * ptPerMm); }
     HPDF_REAL y(double mm) const { return static_cast<HPDF_REAL>(height_ - mm * ptPerMm); }
     static HPDF_REAL length(double mm) { return static_cast<HPDF_REAL>(mm * ptPerMm); }
