@@ -22,6 +22,33 @@ namespace {
 
 constexpr double ptPerMm = 72.0 / 25.4;
 
+// Saves the page's graphics state and brings it back when it goes, also after a drawing
+// that failed half-way. libharu refuses every page operation while a fault is pending, and
+// frees only the top graphics state of a page, so the states below it would be lost: the
+// pending fault is cleared first (HpdfDocument has kept it for the caller), an open text or
+// path object closed, then the state restored.
+class GraphicsStateSave {
+public:
+    GraphicsStateSave(HPDF_Doc doc, HPDF_Page page) : doc_(doc), page_(page) {
+        HPDF_Page_GSave(page_);
+    }
+    ~GraphicsStateSave() {
+        HPDF_ResetError(doc_);
+        if (HPDF_Page_GetGMode(page_) == HPDF_GMODE_TEXT_OBJECT) {
+            HPDF_Page_EndText(page_);
+        } else if (HPDF_Page_GetGMode(page_) == HPDF_GMODE_PATH_OBJECT) {
+            HPDF_Page_EndPath(page_);
+        }
+        HPDF_Page_GRestore(page_);
+    }
+    GraphicsStateSave(const GraphicsStateSave&) = delete;
+    GraphicsStateSave& operator=(const GraphicsStateSave&) = delete;
+
+private:
+    HPDF_Doc doc_;
+    HPDF_Page page_;
+};
+
 // Draws the operations of one page, keeping the graphics state libharu already has so that
 // unchanged fonts and colours are not written again for every line.
 class PagePainter {
@@ -184,14 +211,13 @@ PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightM
 void PdfWriter::draw(HPDF_Page page, const std::vector<PageOp>& ops) {
     // Each drawing leaves the page's graphics state as it found it, so that what is added
     // later starts from the PDF's defaults, as the painter assumes.
-    HPDF_Page_GSave(page);
     {
+        const GraphicsStateSave saved(doc_.get(), page);
         PagePainter painter(doc_, page, heightMm_, fonts_, images_);
         for (const PageOp& op : ops) {
             std::visit(painter, op);
         }
     }
-    HPDF_Page_GRestore(page);
     doc_.check("Cannot draw a page of the PDF");
 }
 
