@@ -1,7 +1,9 @@
 #include "platform/report/content_stream.h"
 
+#include "platform/text/windows1252.h"
+
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace report {
 
@@ -12,16 +14,24 @@ constexpr long long scale = 100000; // five decimals
 
 // Bytes written as \ooo inside a string: what PDF strings and names give a meaning to, and
 // everything outside printable ASCII, so that the stream stays plain ASCII text.
-constexpr bool needsEscape(unsigned char c) {
-    return c < 0x20 || c > 0x7E || c == '\\' || c == '%' || c == '#' || c == '/' || c == '(' ||
-           c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+constexpr std::array<bool, 256> escaped = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = c < 0x20 || c > 0x7E;
+    }
+    for (const unsigned char c : {'\\', '%', '#', '/', '(', ')', '<', '>', '[', ']', '{', '}'}) {
+        table[c] = true;
+    }
+    return table;
+}();
 
 } // namespace
 
 double ContentStream::appendNumber(std::string& out, double value) {
-    value = std::clamp(value, -maxReal, maxReal);
-    long long scaled = std::llround(value * static_cast<double>(scale));
+    // Rounded half away from zero.
+    const double scaledValue = std::clamp(value, -maxReal, maxReal) * static_cast<double>(scale);
+    long long scaled =
+        static_cast<long long>(scaledValue < 0 ? scaledValue - 0.5 : scaledValue + 0.5);
     const double written = static_cast<double>(scaled) / static_cast<double>(scale);
     char buffer[24];
     char* end = buffer + sizeof buffer;
@@ -74,7 +84,7 @@ void ContentStream::setWordSpacing(double pt) {
     out_ += "Tw\n";
 }
 
-void ContentStream::showTextAt(double x, double y, QByteArrayView text) {
+void ContentStream::showTextAt(double x, double y, QStringView text) {
     // Relative to the line start as written, so that rounding never adds up along a page.
     lineX_ += appendNumber(out_, x - lineX_);
     out_ += ' ';
@@ -83,19 +93,29 @@ void ContentStream::showTextAt(double x, double y, QByteArrayView text) {
     if (text.isEmpty()) {
         return;
     }
-    out_ += '(';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (needsEscape(c)) {
-            const char escaped[4] = {'\\', static_cast<char>('0' + (c >> 6)),
-                                     static_cast<char>('0' + ((c >> 3) & 7)),
-                                     static_cast<char>('0' + (c & 7))};
-            out_.append(escaped, 4);
+    // Written in place: four bytes at most a character, and the brackets and operator.
+    const std::size_t start = out_.size();
+    out_.resize(start + static_cast<std::size_t>(text.size()) * 4 + 6);
+    char* const begin = out_.data() + start;
+    char* p = begin;
+    *p++ = '(';
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        const unsigned char c =
+            unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+        if (escaped[c]) {
+            *p++ = '\\';
+            *p++ = static_cast<char>('0' + (c >> 6));
+            *p++ = static_cast<char>('0' + ((c >> 3) & 7));
+            *p++ = static_cast<char>('0' + (c & 7));
         } else {
-            out_ += ch;
+            *p++ = static_cast<char>(c);
         }
     }
-    out_ += ") Tj\n";
+    for (const char ch : {')', ' ', 'T', 'j', '\n'}) {
+        *p++ = ch;
+    }
+    out_.resize(start + static_cast<std::size_t>(p - begin));
 }
 
 void ContentStream::setFillRgb(double red, double green, double blue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 #include <string>
 
 namespace report {
@@ -10,11 +11,11 @@ namespace report {
 // decimals), but without their cost: each of libharu's operators clears a 512-byte buffer
 // byte by byte before it formats a number, which made them most of a document's time.
 //
-// Coordinates are PDF points from the bottom-left corner. Text strings are bytes in the
-// font's encoding; bytes that PDF strings or names treat specially, and all outside the
-// printable ASCII range, are written as octal escapes. No state is checked: the caller
-// keeps operators in a valid order (text operators between beginText and endText, paths
-// ended by a painting operator).
+// Coordinates are PDF points from the bottom-left corner. Text is written in Windows-1252,
+// the fonts' WinAnsiEncoding (a character the code page lacks as '?'); bytes that PDF
+// strings or names treat specially, and all outside the printable ASCII range, are written
+// as octal escapes. No state is checked: the caller keeps operators in a valid order (text
+// operators between beginText and endText, paths ended by a painting operator).
 class ContentStream {
 public:
     void saveState() { out_ += "q\n"; }
@@ -27,7 +28,7 @@ public:
     void setWordSpacing(double pt);
     // Starts a new line at (x, y) in text space and shows `text` there. Positions are
     // written relative to the line before, as Td does.
-    void showTextAt(double x, double y, QByteArrayView text);
+    void showTextAt(double x, double y, QStringView text);
 
     void setFillRgb(double red, double green, double blue);
     void setStrokeRgb(double red, double green, double blue);

@@ -4,7 +4,6 @@
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
-#include "platform/text/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +59,7 @@ public:
             wordSpace_ = wordSpace;
         }
         setFill(op.color);
-        out_.showTextAt(x(op.x), y(op.baseline), windows1252::encode(op.text));
+        out_.showTextAt(x(op.x), y(op.baseline), op.text);
     }
 
     void operator()(const LineOp& op) {

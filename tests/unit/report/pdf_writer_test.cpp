@@ -54,17 +54,18 @@ TEST(ContentStream, TextIsEscapedAndEachLineMovesFromTheOneBefore) {
     ContentStream stream;
     stream.beginText();
     stream.setFont("F1", 9.5);
-    stream.showTextAt(10.000004, 700, "(a\\b) 50% #/<>[]{}");
-    stream.showTextAt(20.000004, 688.6, "\xD3\x01~");
-    stream.showTextAt(20.000004, 677.2, "");
+    stream.showTextAt(10.000004, 700, u"(a\\b) 50% #/<>[]{}");
+    stream.showTextAt(20.000004, 688.6, u"Ó\u0001~€\u4E2D");
+    stream.showTextAt(20.000004, 677.2, u"");
     stream.endText();
     // The second line moves by 10: the first one's x was written as 10, and the rounding of
-    // one line is not carried into the next.
+    // one line is not carried into the next. Text is Windows-1252 ('€' is 0x80), '?' for a
+    // character it lacks.
     EXPECT_EQ(stream.bytes(), QByteArrayView("BT\n/F1 9.5 Tf\n"
                                              "10 700 Td\n"
                                              "(\\050a\\134b\\051 50\\045 \\043\\057\\074\\076"
                                              "\\133\\135\\173\\175) Tj\n"
-                                             "10 -11.4 Td\n(\\323\\001~) Tj\n"
+                                             "10 -11.4 Td\n(\\323\\001~\\200?) Tj\n"
                                              "0 -11.4 Td\nET\n"));
 }
 
