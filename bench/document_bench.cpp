@@ -1,5 +1,6 @@
-// Renders promissory notes and address labels to PDF the way the jobs do: the INI file is
-// read into the data module by the job's reader, then the project runs through its engine
+// Renders promissory notes, address labels, bar-code labels and booklet slips (a tenth of the
+// count) to PDF the way the jobs do: the input is read into the data module by the job's
+// reader, then the project runs through its engine
 // and renderer with the shipped layout. Each run is a child process of its own, so that its
 // peak memory is its own; with several runs the medians follow.
 //
@@ -10,10 +11,13 @@
 // the peak memory.
 
 #include "documents/address_labels_job.h"
+#include "documents/booklet_job.h"
 #include "documents/data_module.h"
 #include "documents/document_jobs.h"
+#include "documents/label_lists_job.h"
 #include "documents/promissory_notes_job.h"
 #include "documents/report_run.h"
+#include "label_documents.h"
 #include "platform/text/windows1252.h"
 
 #include <QDir>
@@ -89,6 +93,7 @@ struct Document {
     std::function<void(const QString&, int)> writeInput;
     std::function<void()> read;
     std::function<void(const QString&)> render;
+    int countDivisor = 1; // renders count / countDivisor
 };
 
 double elapsedSeconds(const QElapsedTimer& timer) {
@@ -103,7 +108,8 @@ struct Measured {
 
 // Runs in the child: read, render, then report the times and the peak memory (also to
 // `report`, a pipe to the parent).
-int measure(const Document& document, int count, int report) {
+int measure(const Document& document, int fullCount, int report) {
+    const int count = fullCount / document.countDivisor;
     Tdtm_relato dataModule;
     dtm_relato = &dataModule;
 
@@ -217,7 +223,8 @@ int main(int argc, char* argv[]) {
     const QString source = QStringLiteral(VUZUVEVA_SOURCE_DIR);
     QDir().mkpath(work.filePath(u"dados"_s));
     QDir().mkpath(work.filePath(u"dav"_s));
-    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s, u"orcamento.rav"_s}) {
+    for (const QString& layout : {u"promissoria.rav"_s, u"endereco.rav"_s, u"orcamento.rav"_s,
+                                  u"cod_barr.rav"_s, u"carne.rav"_s}) {
         QFile::copy(source + u"/layouts/"_s + layout, work.filePath(u"dados/"_s + layout));
     }
     QFile::copy(source + u"/examples/imagens/logo.jpg"_s, work.filePath(u"logo.jpg"_s));
@@ -238,6 +245,10 @@ int main(int argc, char* argv[]) {
                                            output, report_run::OldOutput::Delete);
              report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
          }},
+        {"cod_barra", u"dados/etiqueta.txt"_s, u"dados/cod_barra.pdf"_s,
+         label_documents::barcodeList, lerEtiquetas, label_documents::renderBarcodeLabels},
+        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s, label_documents::bookletIni, lerCarne,
+         label_documents::renderBooklet, 10},
     };
 
     int failures = 0;
@@ -278,8 +289,8 @@ int main(int argc, char* argv[]) {
             }
             if (runs > 1 && !seconds.empty()) {
                 std::printf("%-12s %6d  median of %d runs: total %7.3f s  peak %7.1f MiB\n",
-                            document.name, count, static_cast<int>(seconds.size()), median(seconds),
-                            median(peaks));
+                            document.name, count / document.countDivisor,
+                            static_cast<int>(seconds.size()), median(seconds), median(peaks));
             }
         }
     }

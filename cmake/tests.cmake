@@ -1,9 +1,10 @@
 include(GoogleTest)
 
-# vuzuveva_add_test(NAME source... [WIDGETS] [LABELS label...])
+# vuzuveva_add_test(NAME source... [WIDGETS] [LABELS label...] [RESOURCE_LOCK name])
 # One GoogleTest executable; WIDGETS links the window library (tests run offscreen).
+# Tests with the same RESOURCE_LOCK never run at the same time (a shared printer, say).
 function(vuzuveva_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "RESOURCE_LOCK" "LABELS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS}
                          ${CMAKE_SOURCE_DIR}/tests/support/main/test_main.cpp)
   target_link_libraries(${name} PRIVATE vuzuveva_core GTest::gtest GTest::gmock Qt6::Test
@@ -17,6 +18,9 @@ function(vuzuveva_add_test name)
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

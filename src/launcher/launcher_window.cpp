@@ -17,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DispatchWork workFor(QWidget* launcher) {
+DispatchWork workFor(QWidget* launcher, const QStringList& arguments) {
     DispatchWork work;
-    work.convertReport = [launcher] { convertReportToPdf(launcher); };
+    work.convertReport = [launcher, arguments] { convertReportToPdf(arguments, launcher); };
     return work;
 }
 
@@ -28,7 +28,7 @@ DispatchWork workFor(QWidget* launcher) {
 Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::Tfrm_relato>()), tmr_pisca_(new QTimer(this)),
-      dispatch_(arguments, *this, workFor(this)) {
+      dispatch_(arguments, *this, workFor(this, arguments)) {
     ui_->setupUi(this);
 
     QFont statusFont(u"Arial"_s);

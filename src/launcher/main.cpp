@@ -6,6 +6,7 @@
 #include "routines/globals.h"
 #include "sending/ftp_form.h"
 #include "sending/sms_form.h"
+#include "viewer/viewer_window.h"
 #include "widgets/widget_interaction.h"
 
 #include <QApplication>
@@ -54,8 +55,8 @@ int main(int argc, char* argv[]) {
         break;
     }
     case mode_word::MainWindow::Viewer:
-        // The report viewer is not available yet: this mode ends at once, writing nothing.
-        return 0;
+        mainWindow = std::make_unique<Tfrm_view_rel>(arguments);
+        break;
     }
 
     mainWindow->show();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QStringList>
+
 class QWidget;
 
 // SUMARIO with the conversion: loads the report file of argument 2 into a viewer owned by
 // `owner` that is never shown, saves it as PDF beside the report file, and releases the
 // viewer also when loading or saving throws. Throws what the loading throws.
-void convertReportToPdf(QWidget* owner);
+// `arguments`: the command line without the program name.
+void convertReportToPdf(const QStringList& arguments, QWidget* owner);

@@ -205,6 +205,10 @@ QStringList E2eRun::retLines() const {
     return text.isEmpty() ? QStringList() : text.split(u"\r\n"_s);
 }
 
+QString E2eRun::journalFile() const {
+    return root_.file(u"journal.txt"_s);
+}
+
 QStringList E2eRun::journalLines() const {
     QString text = QString::fromUtf8(readAll(root_.file(u"journal.txt"_s)));
     if (text.endsWith(u'\n')) {

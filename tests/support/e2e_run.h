@@ -82,6 +82,8 @@ public:
     QStringList retLines() const;
     // The journal's lines (UTF-8), without their line ends.
     QStringList journalLines() const;
+    // The journal file (previews are kept beside it).
+    QString journalFile() const;
 
 private:
     TempFolder root_;

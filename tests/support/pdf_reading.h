@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -16,4 +17,14 @@ inline std::unique_ptr<Poppler::Document> loadPdf(const QString& path) {
 inline QString pageText(const Poppler::Document& document, int page) {
     const auto p = document.page(page);
     return p ? p->text(QRectF()) : QString();
+}
+
+// The text of each page; empty when the PDF cannot be loaded.
+inline QStringList pageTexts(const QString& path) {
+    QStringList texts;
+    const auto document = loadPdf(path);
+    for (int page = 0; document && page < document->numPages(); ++page) {
+        texts.append(pageText(*document, page));
+    }
+    return texts;
 }

@@ -118,6 +118,11 @@ void Dataset::setField(int field, const QString& value) {
     pendingTexts_[index] = windows1252::encode(QStringView(value).left(fields_[index].width));
 }
 
+QString Dataset::pendingText(int field) const {
+    return windows1252::decode(
+        pendingTexts_[static_cast<std::size_t>(writableField(field, FieldKind::Text))]);
+}
+
 void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
     const int index = writableField(requireField(name), FieldKind::Blob);
     pendingBlobs_[index] = bytes;

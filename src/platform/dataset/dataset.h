@@ -66,6 +66,9 @@ public:
     // Stores the pending record after the others. Throws Error when none is pending.
     void post();
     bool hasPendingRecord() const { return pending_; }
+    // A text field of the pending record as stored (cut to its width), before it is posted.
+    // Throws Error for an unknown field, a blob field or when no record is pending.
+    QString pendingText(int field) const;
 
     // Posted records only.
     int recordCount() const { return static_cast<int>(records_.size()); }

@@ -31,3 +31,19 @@ QString PdfPage::text() const {
     // A null rectangle asks for the whole page.
     return page_->text(QRectF());
 }
+
+std::vector<QRectF> PdfPage::find(const QString& text) const {
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QList<QRectF> boxes = page_->search(text, Poppler::Page::IgnoreCase);
+    return {boxes.begin(), boxes.end()};
+}
+
+std::vector<PdfWord> PdfPage::words() const {
+    std::vector<PdfWord> result;
+    for (const std::unique_ptr<Poppler::TextBox>& box : page_->textList()) {
+        result.push_back({box->text(), box->boundingBox(), box->hasSpaceAfter()});
+    }
+    return result;
+}

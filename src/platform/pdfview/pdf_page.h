@@ -2,13 +2,22 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace Poppler {
 class Page;
 }
+
+// One word of a page's text, with the box it occupies in points from the page's top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+    bool spaceAfter = false;
+};
 
 // One page of a PdfDocument. Move-only; valid while its document lives.
 class PdfPage {
@@ -26,6 +35,11 @@ public:
     QImage render(double scale, const QRect& area = {}) const;
     // The text of the page in reading order, lines separated by '\n'.
     QString text() const;
+    // Where `text` occurs on the page, ignoring case, in reading order: one box per
+    // occurrence, in points from the page's top left. Nothing for an empty text.
+    std::vector<QRectF> find(const QString& text) const;
+    // The words of the page in reading order.
+    std::vector<PdfWord> words() const;
 
 private:
     std::unique_ptr<Poppler::Page> page_;

@@ -26,7 +26,9 @@ void PdfPageView::setDocument(std::shared_ptr<const PdfDocument> document) {
     layoutPages();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    marks_.clear();
     viewport()->update();
+    followCurrentPage();
 }
 
 int PdfPageView::pageCount() const {
@@ -52,6 +54,7 @@ void PdfPageView::setZoom(double percent) {
     }
     viewport()->update();
     Q_EMIT zoomChanged(zoom_);
+    followCurrentPage();
 }
 
 QRect PdfPageView::pageRect(int index) const {
@@ -63,6 +66,41 @@ QRect PdfPageView::pageRect(int index) const {
 
 int PdfPageView::renderCount() const {
     return cache_ ? cache_->renderCount() : 0;
+}
+
+int PdfPageView::currentPage() const {
+    if (pageRects_.empty()) {
+        return -1;
+    }
+    const int middle = verticalScrollBar()->value() + viewport()->height() / 2;
+    return std::min(firstPageBelow(middle), static_cast<int>(pageRects_.size()) - 1);
+}
+
+void PdfPageView::showArea(int page, const QRectF& box) {
+    const QRect rect = pageRect(page);
+    if (rect.isNull()) {
+        return;
+    }
+    const double pixelsPerPoint = scale();
+    const QPointF centre = rect.topLeft() + box.center() * pixelsPerPoint;
+    horizontalScrollBar()->setValue(
+        static_cast<int>(std::lround(centre.x() - viewport()->width() / 2.0)));
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::lround(centre.y() - viewport()->height() / 2.0)));
+    followCurrentPage();
+}
+
+void PdfPageView::setMarks(QList<PdfPageMark> marks) {
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
+void PdfPageView::followCurrentPage() {
+    const int page = currentPage();
+    if (page != currentPage_) {
+        currentPage_ = page;
+        Q_EMIT currentPageChanged(page);
+    }
 }
 
 double PdfPageView::scale() const {
@@ -141,12 +179,21 @@ void PdfPageView::paintEvent(QPaintEvent* event) {
             painter.fillRect(target, Qt::white);
             painter.drawText(target, Qt::AlignCenter | Qt::TextWordWrap, error.text());
         }
+        const double pixelsPerPoint = scale();
+        for (const PdfPageMark& mark : marks_) {
+            if (mark.page == index) {
+                const QRectF box(mark.box.topLeft() * pixelsPerPoint,
+                                 mark.box.size() * pixelsPerPoint);
+                painter.fillRect(box.translated(target.topLeft()), mark.color);
+            }
+        }
     }
 }
 
 void PdfPageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    followCurrentPage();
 }
 
 void PdfPageView::scrollContentsBy(int dx, int dy) {
@@ -155,4 +202,5 @@ void PdfPageView::scrollContentsBy(int dx, int dy) {
         dx = 0;
     }
     viewport()->scroll(dx, dy);
+    followCurrentPage();
 }

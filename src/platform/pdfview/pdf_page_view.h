@@ -1,11 +1,21 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QList>
+#include <QRectF>
 #include <memory>
 #include <vector>
 
 class PdfDocument;
 class PdfPageCache;
+
+// A marked area of a page: a box in points from the page's top left, filled translucently.
+struct PdfPageMark {
+    int page = 0; // zero-based
+    QRectF box;
+    QColor color;
+};
 
 // A scrollable view of all pages of a PDF document, one below the other, with a zoom in
 // percent (100 shows a page at its real size on the screen's logical resolution). Pages are
@@ -42,8 +52,17 @@ public:
     // The pages rendered so far (the cache's count), to see what a repaint costs.
     int renderCount() const;
 
+    // The page at the middle of the view (zero-based); -1 without a document.
+    int currentPage() const;
+    // Scrolls so that `box` (points) of page `page` is in the middle of the view.
+    void showArea(int page, const QRectF& box);
+    // Areas drawn over the pages (search hits), replacing the earlier ones.
+    void setMarks(QList<PdfPageMark> marks);
+    const QList<PdfPageMark>& marks() const { return marks_; }
+
 Q_SIGNALS:
     void zoomChanged(double percent);
+    void currentPageChanged(int page);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,10 +76,14 @@ private:
     void updateScrollBars();
     // The first page whose bottom lies below content row `y`.
     int firstPageBelow(int y) const;
+    // Emits currentPageChanged when the page at the middle has changed.
+    void followCurrentPage();
 
     std::shared_ptr<const PdfDocument> document_;
     std::unique_ptr<PdfPageCache> cache_;
     double zoom_ = 100.0;
     std::vector<QRect> pageRects_; // content coordinates, left-aligned; centred when painted
     QSize contentSize_;
+    QList<PdfPageMark> marks_;
+    int currentPage_ = -1;
 };

@@ -1,6 +1,8 @@
 #include "platform/pdfview/pdf_printing.h"
 
+#include "platform/pdfview/held_print_job.h"
 #include "platform/pdfview/pdf_document.h"
+#include "platform/pdfview/print_status.h"
 #include "platform/system/error.h"
 
 #include <QPainter>
@@ -35,6 +37,8 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
     const QSizeF firstSize = document.pageSize(first - 1);
     printer.setPageOrientation(firstSize.width() > firstSize.height() ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
+    // A job given up or failed part-way must not reach the printer half done.
+    HeldPrintJob job(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
@@ -78,5 +82,18 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
         throw;
     }
     painter.end();
+    job.finish();
     return true;
+}
+
+bool PdfPrinting::printWithStatus(const PdfDocument& document, QPrinter& printer,
+                                  const QString& jobTitle, PdfPageRange range) {
+    PrintStatus status;
+    const bool printed = print(document, printer, jobTitle, range,
+                               [&status](int number) { return status.beforePage(number); });
+    if (printed) {
+        const int last = range.last == 0 ? document.pageCount() : range.last;
+        PrintStatus::jobPrinted(jobTitle, last - range.first + 1);
+    }
+    return printed;
 }

@@ -32,7 +32,12 @@ public:
     // Prints `range` of `document` as one job named `jobTitle`. Throws Error when the range
     // lies outside the document, when the printer cannot be started, or when a page cannot be
     // drawn (the job is then aborted). A job that `pageStarted` stops is aborted; that
-    // returns false, a whole job true.
+    // returns false, a whole job true. An aborted job reaches no printer (HeldPrintJob).
     static bool print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
                       PdfPageRange range = {}, const PageStarted& pageStarted = {});
+
+    // As print, under the "Printing page %p" status window (PrintStatus); a finished job is
+    // recorded with PrintStatus::jobPrinted.
+    static bool printWithStatus(const PdfDocument& document, QPrinter& printer,
+                                const QString& jobTitle, PdfPageRange range = {});
 };

@@ -10,10 +10,7 @@ namespace {
 
 constexpr double tolerance = 1e-6;
 
-struct Extent {
-    double left, right, top, bottom;
-    bool frame; // a rectangle or a vertical line: stretches with what grows above its bottom
-};
+} // namespace
 
 Extent extentOf(const Element& element) {
     return std::visit(Overloaded{
@@ -42,16 +39,18 @@ Extent extentOf(const Element& element) {
                       element);
 }
 
-} // namespace
-
-BandGeometry pushDown(const std::vector<Element>& elements, double bandHeight,
-                      const std::vector<double>& growth) {
-    const std::size_t n = elements.size();
+std::vector<Extent> extentsOf(const std::vector<Element>& elements) {
     std::vector<Extent> extents;
-    extents.reserve(n);
+    extents.reserve(elements.size());
     for (const Element& element : elements) {
         extents.push_back(extentOf(element));
     }
+    return extents;
+}
+
+BandGeometry pushDown(const std::vector<Extent>& extents, double bandHeight,
+                      const std::vector<double>& growth) {
+    const std::size_t n = extents.size();
     // Designed bottoms upwards, frames after what ends where they do.
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -70,6 +69,9 @@ BandGeometry pushDown(const std::vector<Element>& elements, double bandHeight,
     done.reserve(n);
     for (const std::size_t i : order) {
         const Extent& e = extents[i];
+        if (!e.shown) {
+            continue;
+        }
         double top = 0;
         double bottom = 0;
         for (const std::size_t j : done) {
@@ -88,7 +90,7 @@ BandGeometry pushDown(const std::vector<Element>& elements, double bandHeight,
         done.push_back(i);
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (extents[i].bottom <= bandHeight + tolerance) {
+        if (extents[i].shown && extents[i].bottom <= bandHeight + tolerance) {
             geometry.heightGrowth = std::max(geometry.heightGrowth, geometry.bottomShifts[i]);
         }
     }

@@ -3,6 +3,8 @@
 #include "platform/system/error.h"
 #include "platform/text/windows1252.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <zint.h>
 
@@ -17,8 +19,66 @@ struct SymbolDeleter {
 };
 
 constexpr double mmPerPt = 25.4 / 72.0;
+constexpr double mmPerInch = 25.4;
+constexpr double tolerance = 1e-9;
+
+int symbologyFor(BarcodeType type, const QString& value) {
+    switch (type) {
+    case BarcodeType::Ean13:
+        return BARCODE_EANX;
+    case BarcodeType::Ean13OrCode128:
+        return isValidEan13(value) ? BARCODE_EANX : BARCODE_CODE128;
+    case BarcodeType::Code128:
+        break;
+    }
+    return BARCODE_CODE128;
+}
+
+// Where the bars go across: the left edge of the symbol (quiet zones included) and the width
+// of one module, both in mm.
+struct Across {
+    double left = 0;
+    double module = 0;
+};
+
+// Whole printer dots per module, the symbol centred in the box with its left edge on a dot
+// (dots count from the page's left edge, where the printer's do).
+Across onDots(const BarcodeElement& element, const QString& value, const Box& box, double modules) {
+    const double dot = mmPerInch / element.dpi;
+    int dots = static_cast<int>(std::floor(box.width / (modules * dot) + tolerance));
+    if (element.maxModule > 0) {
+        dots = std::min(
+            dots, std::max(1, static_cast<int>(std::floor(element.maxModule / dot + tolerance))));
+    }
+    if (dots < 1) {
+        throw Error(
+            u"The bar code \"%1\" needs %2 mm at one printer dot per bar width and "
+            u"does not fit its box %3 mm wide."_s.arg(value, QString::number(modules * dot, 'f', 1),
+                                                      QString::number(box.width, 'f', 1)));
+    }
+    const double module = dots * dot;
+    const double centred = box.x + (box.width - modules * module) / 2;
+    return {std::round(centred / dot) * dot, module};
+}
 
 } // namespace
+
+bool isValidEan13(const QString& value) {
+    if (value.size() != 13) {
+        return false;
+    }
+    int sum = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        // Weights 1, 3, 1, 3... over the first twelve digits; the check digit completes the
+        // sum to a multiple of ten.
+        sum += (c - u'0') * (i == 12 ? 1 : (i % 2 == 0 ? 1 : 3));
+    }
+    return sum % 10 == 0;
+}
 
 void appendBarcode(const BarcodeElement& element, const QString& value, const Box& box,
                    const FontMetrics& metrics, std::vector<PageOp>& out) {
@@ -29,10 +89,16 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     if (!symbol) {
         throw Error(u"The bar code library could not start."_s);
     }
-    symbol->symbology = element.type == BarcodeType::Ean13 ? BARCODE_EANX : BARCODE_CODE128;
+    symbol->symbology = symbologyFor(element.type, value);
     // The text is drawn here, in a PDF font, under bars that fill the rest of the box.
     symbol->show_hrt = 0;
     symbol->input_mode = DATA_MODE;
+    // One unit of the vector output is one module.
+    symbol->scale = 0.5F;
+    if (element.dpi > 0) {
+        // The symbol carries its quiet zones: a box sized for it leaves them clear.
+        symbol->output_options |= BARCODE_QUIET_ZONES;
+    }
     const QByteArray data = windows1252::encode(value);
     const int encoded =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
@@ -54,11 +120,14 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     if (vector.width <= 0 || vector.height <= 0 || barsHeight <= 0) {
         return;
     }
-    const double sx = box.width / vector.width;
+    const Across across = element.dpi > 0 ? onDots(element, value, box, vector.width)
+                                          : Across{box.x, box.width / vector.width};
+    const double sx = across.module;
     const double sy = barsHeight / vector.height;
     for (const zint_vector_rect* rect = vector.rectangles; rect != nullptr; rect = rect->next) {
         RectOp bar;
-        bar.box = {box.x + rect->x * sx, box.y + rect->y * sy, rect->width * sx, rect->height * sy};
+        bar.box = {across.left + rect->x * sx, box.y + rect->y * sy, rect->width * sx,
+                   rect->height * sy};
         bar.strokeWidthPt = 0;
         bar.fill = element.color;
         out.emplace_back(bar);

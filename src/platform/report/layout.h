@@ -48,6 +48,7 @@ struct TextElement {
     QColor color = Qt::black;
     double minSizePt = 0; // points; 0: the text keeps its size
     bool grow = false;
+    bool strike = false; // a line through each line of the text (an old price)
 };
 
 // A picture from a blob field ("${link.field}") or a file path (a template too), scaled to fit
@@ -58,11 +59,21 @@ struct ImageElement {
     TextTemplate source;
 };
 
-enum class BarcodeType { Code128, Ean13 };
+// Ean13OrCode128: an EAN-13 when the value is 13 digits with a right check digit, else a
+// Code 128 (a shop's own codes beside the makers' EAN-13 codes).
+enum class BarcodeType { Code128, Ean13, Ean13OrCode128 };
 
-// A bar code of the template's value, bars stretched to the box, with the human-readable text
-// under the bars when `showText` (in Helvetica of `textSizePt`). An empty value draws nothing;
-// a value the symbology cannot encode (letters in an EAN-13) fails the run with Error.
+// A bar code of the template's value, with the human-readable text under the bars when
+// `showText` (in Helvetica of `textSizePt`). An empty value draws nothing; a value the
+// symbology cannot encode (letters in an EAN-13) fails the run with Error.
+//
+// Width: with `dpi` 0 the bars are stretched to the box. With `dpi` set, every module (the
+// narrowest bar or space) is a whole number of printer dots at that resolution and every bar
+// starts on a dot, so that a printer of that resolution (or a multiple of it) prints each
+// bar as wide as the symbology wants: as many dots per module as let the symbol, with its
+// quiet zones, fit the box's width, but no wider than `maxModule` mm when that is above 0 (at
+// least one dot); the symbol is centred in the box. A symbol that does not fit even at one
+// dot per module fails the run.
 struct BarcodeElement {
     Box box;
     TextTemplate data;
@@ -70,6 +81,8 @@ struct BarcodeElement {
     bool showText = true;
     double textSizePt = 8.0;
     QColor color = Qt::black;
+    double dpi = 0;
+    double maxModule = 0; // mm
 };
 
 struct LineElement {
@@ -88,14 +101,27 @@ struct RectElement {
 
 using Element = std::variant<TextElement, ImageElement, BarcodeElement, LineElement, RectElement>;
 
+// An element of a band drawn only when `visibleIf` gives a text that is not blank (blank:
+// nothing left once characters of code 32 or less are trimmed from both ends). When it is not
+// drawn, the first element of `collapseInto` that is drawn takes its room: it widens by the
+// hidden element's width and the gap beside it, and what lies between the two on their row
+// slides over (see closeUpHidden). `visibleIf` never reads `${page}` or `${pages}`.
+struct Condition {
+    std::size_t element = 0; // index in the band's elements
+    TextTemplate visibleIf;
+    std::vector<std::size_t> collapseInto; // indices, in order of preference; on its row
+};
+
 // A band: a strip of the page as wide as the printable width, `height` mm tall as designed.
 // When a growing text needs more room, everything below the text's designed bottom moves
 // down by the growth, and shapes that reach across that bottom (a frame around the text, a
 // box beside it) stretch by it; the band grows with them. A band taller than the room left
-// on a page continues on the next one (see LayoutEngine).
+// on a page continues on the next one (see LayoutEngine). Elements without a condition are
+// always drawn.
 struct Band {
     double height = 0;
     std::vector<Element> elements;
+    std::vector<Condition> conditions; // in the order of their elements
 };
 
 // The band printed once per record of its link. With several columns the records fill a row

@@ -3,12 +3,14 @@
 #include "platform/dataset/dataset.h"
 #include "platform/report/band_content.h"
 #include "platform/report/band_growth.h"
+#include "platform/report/band_visibility.h"
 #include "platform/report/barcode_builder.h"
 #include "platform/report/font_metrics.h"
 #include "platform/report/overloaded.h"
 #include "platform/report/pdf_image_cache.h"
 #include "platform/report/text_layout.h"
 #include "platform/system/error.h"
+#include "platform/text/text_rules.h"
 
 #include <algorithm>
 
@@ -46,6 +48,8 @@ struct BoundElement {
 struct BoundBand {
     const Band* band = nullptr;
     std::vector<BoundElement> elements;
+    std::vector<BoundTemplate> conditions; // one per condition of the band, in its order
+    std::vector<Extent> designed;          // where each element lies as designed
 };
 
 // A text that prints page numbers, drawn when its page and the page count are known.
@@ -82,6 +86,7 @@ private:
         return part.dataset == detailData_ ? record : 0;
     }
 
+    std::vector<Extent> placeShown(const BoundBand& band, int record) const;
     BandContent compose(const BoundBand& band, double x, int record);
     TextLayout::Fitted fitText(const BoundElement& bound, const TextElement& element,
                                const QString& value, const Box& box, int record) const;
@@ -172,6 +177,10 @@ BoundBand Run::bind(const Band& band) const {
                              element);
         bound.elements.push_back(std::move(b));
     }
+    for (const Condition& condition : band.conditions) {
+        bound.conditions.push_back(bind(condition.visibleIf));
+    }
+    bound.designed = extentsOf(band.elements);
     return bound;
 }
 
@@ -238,11 +247,38 @@ TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& el
     return fitted;
 }
 
-// Lays out one band for one record at `x` on the page: texts set and grown, everything below
-// a grown text moved down, shapes across its designed bottom stretched.
+// Where the band's elements lie for one record: those whose condition gives a blank text
+// are left out, and their room goes to the elements named to take it.
+std::vector<Extent> Run::placeShown(const BoundBand& band, int record) const {
+    std::vector<Extent> placed = band.designed;
+    const std::vector<Condition>& conditions = band.band->conditions;
+    for (std::size_t c = 0; c < conditions.size(); ++c) {
+        placed[conditions[c].element].shown =
+            !text::isBlank(evaluate(band.conditions[c], record, pageNumber_, 0));
+    }
+    closeUpHidden(placed, conditions);
+    return placed;
+}
+
+// Lays out one band for one record at `x` on the page: elements left out by their condition
+// and their room given away, texts set and grown, everything below a grown text moved down,
+// shapes across its designed bottom stretched.
 BandContent Run::compose(const BoundBand& band, double x, int record) {
     const std::vector<BoundElement>& elements = band.elements;
     const int page = pageNumber_;
+
+    // Where each element lies across the band: as designed unless the band has conditions.
+    const std::vector<Extent> placed =
+        band.conditions.empty() ? std::vector<Extent>() : placeShown(band, record);
+    const std::vector<Extent>& extents = placed.empty() ? band.designed : placed;
+    const auto shown = [&extents](std::size_t i) { return extents[i].shown; };
+    // How far an element's left and right edges moved sideways.
+    const auto leftMove = [&](std::size_t i) { return extents[i].left - band.designed[i].left; };
+    const auto rightMove = [&](std::size_t i) { return extents[i].right - band.designed[i].right; };
+    const auto across = [&](std::size_t i, const Box& designed) {
+        return Box{x + designed.x + leftMove(i), designed.y,
+                   designed.width + rightMove(i) - leftMove(i), designed.height};
+    };
 
     // First the texts, to know how much each grows.
     std::vector<std::optional<TextLayout::Fitted>> fitted(elements.size());
@@ -250,10 +286,10 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     bool grows = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto* text = std::get_if<TextElement>(elements[i].element);
-        if (text == nullptr || elements[i].value.usesPageNumbers) {
+        if (text == nullptr || !shown(i) || elements[i].value.usesPageNumbers) {
             continue; // only texts grow; page numbers are set into their box at the end
         }
-        const Box box{x + text->box.x, text->box.y, text->box.width, text->box.height};
+        const Box box = across(i, text->box);
         fitted[i] =
             fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
         if (fitted[i]->height > box.height + tolerance) {
@@ -262,7 +298,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
         }
     }
     const BandGeometry geometry =
-        grows ? pushDown(band.band->elements, band.band->height, growth) : BandGeometry{};
+        grows ? pushDown(extents, band.band->height, growth) : BandGeometry{};
     const auto moved = [&geometry](std::size_t i, double y) {
         return geometry.shifts.empty() ? y : y + geometry.shifts[i];
     };
@@ -278,11 +314,15 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     };
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const BoundElement& bound = elements[i];
+        if (!shown(i)) {
+            continue;
+        }
         std::visit(
             Overloaded{
                 [&](const TextElement& element) {
                     const double top = moved(i, element.box.y);
-                    const Box box{x + element.box.x, top, element.box.width, element.box.height};
+                    Box box = across(i, element.box);
+                    box.y = top;
                     if (!fitted[i]) {
                         pending_.push_back({&bound, &element, record, 0, box});
                         content.items.push_back(
@@ -314,8 +354,8 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
                     if (!image || image->pixelWidth <= 0 || image->pixelHeight <= 0) {
                         return;
                     }
-                    const Box box{x + element.box.x, moved(i, element.box.y), element.box.width,
-                                  element.box.height};
+                    Box box = across(i, element.box);
+                    box.y = moved(i, element.box.y);
                     const double scale =
                         std::min(box.width / image->pixelWidth, box.height / image->pixelHeight);
                     const double w = image->pixelWidth * scale;
@@ -325,8 +365,8 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
                         box.y, box.y + box.height, false);
                 },
                 [&](const BarcodeElement& element) {
-                    const Box box{x + element.box.x, moved(i, element.box.y), element.box.width,
-                                  element.box.height};
+                    Box box = across(i, element.box);
+                    box.y = moved(i, element.box.y);
                     std::vector<PageOp> ops;
                     appendBarcode(element, evaluate(bound.value, record, page, 0), box, metrics_,
                                   ops);
@@ -343,14 +383,18 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
                     const double y2 = !vertical   ? moved(i, element.y2)
                                       : downwards ? movedBottom(i, element.y2)
                                                   : moved(i, element.y2);
-                    add(LineOp{x + element.x1, y1, x + element.x2, y2, element.widthPt,
-                               element.color},
-                        std::min(y1, y2), std::max(y1, y2), vertical);
+                    // The end on the left follows the left edge, the other the right one.
+                    const bool rightwards = element.x2 >= element.x1;
+                    const double x1 = x + element.x1 + (rightwards ? leftMove(i) : rightMove(i));
+                    const double x2 = x + element.x2 + (rightwards ? rightMove(i) : leftMove(i));
+                    add(LineOp{x1, y1, x2, y2, element.widthPt, element.color}, std::min(y1, y2),
+                        std::max(y1, y2), vertical);
                 },
                 [&](const RectElement& element) {
                     const double top = moved(i, element.box.y);
                     const double bottom = movedBottom(i, element.box.y + element.box.height);
-                    add(RectOp{{x + element.box.x, top, element.box.width, bottom - top},
+                    const Box box = across(i, element.box);
+                    add(RectOp{{box.x, top, box.width, bottom - top},
                                element.strokeWidthPt,
                                element.stroke,
                                element.fill},

@@ -1,8 +1,10 @@
 #include "platform/report/layout_reader.h"
 
+#include "platform/report/band_growth.h"
 #include "platform/system/error.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -25,6 +27,9 @@ constexpr double minimumPageSide = 3 * mmPerPt;
 constexpr double maximumPageSide = 14400 * mmPerPt;
 constexpr double maximumFontSize = 600;
 
+// Attributes every element takes: its name in the band and when it is drawn.
+const std::initializer_list<QStringView> ruleAttributes = {u"id", u"visible-if", u"collapse-into"};
+
 class Reader {
 public:
     Reader(const QByteArray& xml, const QString& fileName) : xml_(xml), fileName_(fileName) {}
@@ -32,10 +37,16 @@ public:
     Layout read();
 
 private:
-    [[noreturn]] void fail(const QString& reason) const {
+    struct Position {
+        qint64 line = 0;
+        qint64 column = 0;
+    };
+    Position position() const { return {xml_.lineNumber(), xml_.columnNumber()}; }
+
+    [[noreturn]] void fail(const QString& reason) const { failAt(position(), reason); }
+    [[noreturn]] void failAt(Position where, const QString& reason) const {
         throw Error(u"Error in the report layout \"%1\" at line %2, column %3: %4"_s.arg(
-            fileName_, QString::number(xml_.lineNumber()), QString::number(xml_.columnNumber()),
-            reason));
+            fileName_, QString::number(where.line), QString::number(where.column), reason));
     }
 
     // Fails on an attribute of the current element that is in neither list.
@@ -142,6 +153,15 @@ private:
     Layout readReport();
     void readPage(Layout& layout);
     Band readBand(std::initializer_list<QStringView> extraAttributes);
+    // An element's `collapse-into` names, resolved once the whole band is read.
+    struct Receivers {
+        std::size_t condition = 0;
+        QStringList ids;
+        Position where;
+    };
+    void readRules(Band& band, QHash<QString, std::size_t>& ids, std::vector<Receivers>& receivers);
+    void resolve(Band& band, const QHash<QString, std::size_t>& ids,
+                 const std::vector<Receivers>& receivers) const;
     Element readElement();
     TextElement readText();
     ImageElement readImage();
@@ -278,10 +298,88 @@ Band Reader::readBand(std::initializer_list<QStringView> extraAttributes) {
     allowOnly({u"height"}, extraAttributes);
     Band band;
     band.height = number(u"height", {});
+    QHash<QString, std::size_t> ids;
+    std::vector<Receivers> receivers;
     while (xml_.readNextStartElement()) {
+        readRules(band, ids, receivers);
         band.elements.push_back(readElement());
     }
+    resolve(band, ids, receivers);
     return band;
+}
+
+// The attributes `id`, `visible-if` and `collapse-into` of the element about to be read.
+void Reader::readRules(Band& band, QHash<QString, std::size_t>& ids,
+                       std::vector<Receivers>& receivers) {
+    const std::size_t index = band.elements.size();
+    if (has(u"id")) {
+        const QString id = attribute(u"id");
+        if (id.isEmpty() || id.contains(u' ')) {
+            fail(u"invalid id \"%1\" (a name without blanks)"_s.arg(id));
+        }
+        if (ids.contains(id)) {
+            fail(u"the id \"%1\" is given to two elements of the band"_s.arg(id));
+        }
+        ids.insert(id, index);
+    }
+    if (!has(u"visible-if")) {
+        if (has(u"collapse-into")) {
+            fail(u"\"collapse-into\" needs \"visible-if\""_s);
+        }
+        return;
+    }
+    Condition condition;
+    condition.element = index;
+    condition.visibleIf = parseTemplate(attribute(u"visible-if"));
+    for (const TextTemplate::Part& part : condition.visibleIf.parts()) {
+        if (part.kind == TextTemplate::Part::Kind::Page ||
+            part.kind == TextTemplate::Part::Kind::Pages) {
+            fail(u"\"visible-if\" cannot read ${page} or ${pages}"_s);
+        }
+    }
+    if (has(u"collapse-into")) {
+        const QStringList names = attribute(u"collapse-into").split(u' ', Qt::SkipEmptyParts);
+        if (names.isEmpty()) {
+            fail(u"\"collapse-into\" names no element"_s);
+        }
+        receivers.push_back({band.conditions.size(), names, position()});
+    }
+    band.conditions.push_back(std::move(condition));
+}
+
+// A receiver is another element of the band, on the same row as the element whose room it
+// takes (sharing some of its height), beside it (not overlapping it) and with a width to
+// widen.
+void Reader::resolve(Band& band, const QHash<QString, std::size_t>& ids,
+                     const std::vector<Receivers>& receivers) const {
+    for (const Receivers& r : receivers) {
+        Condition& condition = band.conditions[r.condition];
+        const Extent hidden = extentOf(band.elements[condition.element]);
+        for (const QString& id : r.ids) {
+            const auto found = ids.constFind(id);
+            if (found == ids.constEnd()) {
+                failAt(r.where,
+                       u"\"collapse-into\" names \"%1\", which is no id of this band"_s.arg(id));
+            }
+            if (*found == condition.element) {
+                failAt(r.where, u"an element cannot collapse into itself (\"%1\")"_s.arg(id));
+            }
+            const Extent receiver = extentOf(band.elements[*found]);
+            if (receiver.right - receiver.left <= 0) {
+                failAt(r.where,
+                       u"\"%1\" has no width to take the room of another element"_s.arg(id));
+            }
+            if (receiver.top >= hidden.bottom || hidden.top >= receiver.bottom) {
+                failAt(
+                    r.where,
+                    u"\"%1\" is not on the row of the element it would take the room of"_s.arg(id));
+            }
+            if (receiver.left < hidden.right && hidden.left < receiver.right) {
+                failAt(r.where, u"\"%1\" overlaps the element it would take the room of"_s.arg(id));
+            }
+            condition.collapseInto.push_back(*found);
+        }
+    }
 }
 
 Element Reader::readElement() {
@@ -306,7 +404,8 @@ Element Reader::readElement() {
 
 TextElement Reader::readText() {
     allowOnly({u"x", u"y", u"width", u"height", u"font", u"size", u"min-size", u"grow", u"bold",
-               u"italic", u"align", u"wrap", u"color"});
+               u"italic", u"align", u"wrap", u"color", u"strike"},
+              ruleAttributes);
     TextElement text;
     text.box = box();
     text.font.family = choice<FontFamily>(u"font", FontFamily::Helvetica,
@@ -330,12 +429,13 @@ TextElement Reader::readText() {
                                         {u"justify", Alignment::Justify}});
     text.wrap = boolean(u"wrap", true);
     text.color = color(u"color", Qt::black);
+    text.strike = boolean(u"strike", false);
     text.text = parseTemplate(readContent(true));
     return text;
 }
 
 ImageElement Reader::readImage() {
-    allowOnly({u"x", u"y", u"width", u"height", u"source"});
+    allowOnly({u"x", u"y", u"width", u"height", u"source"}, ruleAttributes);
     ImageElement image;
     image.box = box();
     if (!has(u"source")) {
@@ -347,12 +447,24 @@ ImageElement Reader::readImage() {
 }
 
 BarcodeElement Reader::readBarcode() {
-    allowOnly({u"x", u"y", u"width", u"height", u"type", u"text", u"text-size", u"color"});
+    allowOnly({u"x", u"y", u"width", u"height", u"type", u"text", u"text-size", u"color", u"dpi",
+               u"max-module"},
+              ruleAttributes);
     BarcodeElement barcode;
     barcode.box = box();
-    barcode.type =
-        choice<BarcodeType>(u"type", BarcodeType::Code128,
-                            {{u"code128", BarcodeType::Code128}, {u"ean13", BarcodeType::Ean13}});
+    barcode.type = choice<BarcodeType>(u"type", BarcodeType::Code128,
+                                       {{u"code128", BarcodeType::Code128},
+                                        {u"ean13", BarcodeType::Ean13},
+                                        {u"ean13-or-code128", BarcodeType::Ean13OrCode128}});
+    barcode.dpi = number(u"dpi", 0);
+    if (has(u"dpi") && (barcode.dpi < 72 || barcode.dpi > 4800)) {
+        fail(u"the resolution \"%1\" must lie between 72 and 4800 dots per inch"_s.arg(
+            attribute(u"dpi")));
+    }
+    barcode.maxModule = number(u"max-module", 0);
+    if (has(u"max-module") && !has(u"dpi")) {
+        fail(u"\"max-module\" is given only with \"dpi\""_s);
+    }
     barcode.showText = boolean(u"text", true);
     barcode.textSizePt = fontSize(u"text-size", 8);
     barcode.color = color(u"color", Qt::black);
@@ -361,7 +473,7 @@ BarcodeElement Reader::readBarcode() {
 }
 
 LineElement Reader::readLine() {
-    allowOnly({u"x1", u"y1", u"x2", u"y2", u"width", u"color"});
+    allowOnly({u"x1", u"y1", u"x2", u"y2", u"width", u"color"}, ruleAttributes);
     LineElement line;
     line.x1 = number(u"x1", {}, true);
     line.y1 = number(u"y1", {}, true);
@@ -374,7 +486,8 @@ LineElement Reader::readLine() {
 }
 
 RectElement Reader::readRect() {
-    allowOnly({u"x", u"y", u"width", u"height", u"stroke-width", u"stroke", u"fill"});
+    allowOnly({u"x", u"y", u"width", u"height", u"stroke-width", u"stroke", u"fill"},
+              ruleAttributes);
     RectElement rect;
     rect.box = box();
     rect.strokeWidthPt = number(u"stroke-width", 0.5);

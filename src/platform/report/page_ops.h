@@ -16,7 +16,7 @@
 namespace report {
 
 // One line of text; `baseline` is the y of its baseline. `wordSpacingPt` widens each blank
-// (justified lines).
+// (justified lines). `strikeWidth` above 0: a line of that length (mm) through the letters.
 struct TextOp {
     double x = 0;
     double baseline = 0;
@@ -24,6 +24,7 @@ struct TextOp {
     QColor color = Qt::black;
     QString text;
     double wordSpacingPt = 0;
+    double strikeWidth = 0;
 };
 
 // A picture ready for the PDF: JPEG bytes (quality 90) of `pixelWidth` x `pixelHeight`.

@@ -60,6 +60,9 @@ public:
         }
         setFill(op.color);
         out_.showTextAt(x(op.x), y(op.baseline), op.text);
+        if (op.strikeWidth > 0) {
+            strike(op);
+        }
     }
 
     void operator()(const LineOp& op) {
@@ -100,6 +103,16 @@ public:
     }
 
 private:
+    // A line through the middle of the small letters, as thick as a bold stem.
+    void strike(const TextOp& op) {
+        endText();
+        const double middle = op.baseline - 0.28 * op.font.sizePt / ptPerMm;
+        setStroke(op.color, op.font.sizePt / 12);
+        out_.moveTo(x(op.x), y(middle));
+        out_.lineTo(x(op.x + op.strikeWidth), y(middle));
+        out_.stroke();
+    }
+
     double x(double mm) const { return mm * ptPerMm; }
     double y(double mm) const { return height_ - mm * ptPerMm; }
     static double length(double mm) { return mm * ptPerMm; }

@@ -187,8 +187,9 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
         op.color = element.color;
         op.text = line.text;
         op.baseline = lineTop(text, box, i) + ascent;
-        const double lineWidth = element.alignment == Alignment::Left ? 0
-                                 : line.width >= 0                    ? line.width
+        // A left-aligned line needs its width only to be struck through.
+        const double lineWidth = element.alignment == Alignment::Left && !element.strike ? 0
+                                 : line.width >= 0 ? line.width
                                                    : metrics_.width(font, line.text);
         switch (element.alignment) {
         case Alignment::Left:
@@ -208,6 +209,9 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
             }
             break;
         }
+        }
+        if (element.strike) {
+            op.strikeWidth = op.wordSpacingPt > 0 ? box.width : lineWidth;
         }
         out.push_back(std::move(op));
     }

@@ -65,7 +65,10 @@ public:
     bool cancelled() const override { return false; }
 };
 
-// Writes each event to the unattended journal.
+// Writes each event to the unattended journal. A preview also keeps a copy of its PDF beside
+// the journal, named after it: "<journal>.preview1.pdf", "<journal>.preview2.pdf"... in the
+// order of the previews of the run (an older file of that name is replaced); a copy that
+// cannot be made throws Error.
 class JournalInteraction : public Interaction {
 public:
     void showMessage(const QString& text) override;
@@ -74,6 +77,9 @@ public:
     void showPreview(const QString& title, const QString& pdfPath, int pageCount,
                      const PreviewOptions& options) override;
     std::unique_ptr<ProgressWindow> openProgress(const QString& title) override;
+
+private:
+    int previews_ = 0;
 };
 
 // No window: messages to the standard error stream, files to the desktop's handler.

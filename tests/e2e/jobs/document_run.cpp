@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <poppler-qt6.h>
 #include <stdexcept>
@@ -66,6 +67,29 @@ QByteArray DocumentRun::workFileBytes(const QString& relative) const {
 
 bool DocumentRun::runMode(const QString& mode) {
     return runToEnd({mode});
+}
+
+QString DocumentRun::keptPreview(int number) const {
+    return journalFile() + u".preview%1.pdf"_s.arg(number);
+}
+
+QStringList barcodesOnPage(const QString& path, int pageIndex) {
+    const std::unique_ptr<Poppler::Document> document = loadPdf(path);
+    if (!document || pageIndex >= document->numPages()) {
+        return {};
+    }
+    const QImage image = document->page(pageIndex)->renderToImage(300, 300);
+    const QString png = path + u".page.png"_s;
+    if (image.isNull() || !image.save(png)) {
+        return {};
+    }
+    QProcess scanner;
+    scanner.start(u"zbarimg"_s, {u"--quiet"_s, png});
+    if (!scanner.waitForFinished(30000)) {
+        return {};
+    }
+    QFile::remove(png);
+    return QString::fromUtf8(scanner.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 PdfFacts readPdf(const QString& path) {

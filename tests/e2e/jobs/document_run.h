@@ -26,6 +26,9 @@ public:
 
     // Runs the mode to its end; false when it did not end by itself.
     bool runMode(const QString& mode);
+
+    // The PDF of the run's `number`th preview (from 1), kept beside the journal.
+    QString keptPreview(int number) const;
 };
 
 // What a test needs to know of a PDF the tool wrote.
@@ -41,6 +44,10 @@ PdfFacts readPdf(const QString& path);
 // The text poppler finds inside `areaMm` (millimetres from the top-left corner) of page
 // `pageIndex` (0-based); empty when the file or page cannot be read.
 QString pdfTextIn(const QString& path, int pageIndex, const QRectF& areaMm);
+
+// The bar codes found on page `pageIndex` (0-based) rendered at 300 dpi, as the scanner
+// reads them: "EAN-13:7891234567895", "CODE-128:ABC-123", ... in the scanner's order.
+QStringList barcodesOnPage(const QString& path, int pageIndex);
 
 // `word` repeated, blank-separated, cut to exactly `length` characters: a value as long as
 // its field.

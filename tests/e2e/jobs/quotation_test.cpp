@@ -22,40 +22,39 @@ const QString renderPrefix =
 
 // A small quotation written as the calling program does. `parameters` and `products` are
 // the bodies of PARAMETROS and of the item sections that follow QUANTIDADE.
+// `closing` holds further keys of FINAL.
 QString quotation(const QString& itens, const QString& parameters, const QString& products,
-                  const QString& name = u"ORC1"_s) {
+                  const QString& name = u"ORC1"_s, const QString& closing = QString()) {
     return u"[EMITENTE]\nnome=Loja Azul Materiais\ncnpj=11.222.333/0001-44\n"
            u"[CLIENTE]\nnome=Cliente Teste da Silva\n[QUANTIDADE]\nitens="_s +
            itens + u"\n[PARAMETROS]\n"_s + parameters + products +
-           u"[FINAL]\nnum_dav=777\ntotal=99,90\n[NOME_ARQ]\nnome_arq="_s + name + u'\n';
+           u"[FINAL]\nnum_dav=777\ntotal=99,90\n"_s + closing + u"[NOME_ARQ]\nnome_arq="_s + name +
+           u'\n';
 }
 
 QString product(int number, const QString& keys) {
     return u"[PRODUTO%1]\n"_s.arg(number) + keys;
 }
 
-// The texts of each page.
-QStringList pageTexts(const QString& path) {
-    QStringList texts;
+// The box, in points, of the word `word` on the first page that lies furthest right; empty
+// when the page has no such word.
+QRectF boxOf(const QString& path, const QString& word) {
+    QRectF found;
     const auto document = loadPdf(path);
-    for (int i = 0; document && i < document->numPages(); ++i) {
-        texts.append(pageText(*document, i));
+    for (const auto& box : document ? document->page(0)->textList()
+                                    : std::vector<std::unique_ptr<Poppler::TextBox>>()) {
+        if (box->text() == word && (found.isNull() || box->boundingBox().right() > found.right())) {
+            found = box->boundingBox();
+        }
     }
-    return texts;
+    return found;
 }
 
 // The right edge, in points, of the rightmost word `word` on the first page; -1 when the
 // page has no such word.
 double rightEdgeOf(const QString& path, const QString& word) {
-    double right = -1;
-    const auto document = loadPdf(path);
-    for (const auto& box : document ? document->page(0)->textList()
-                                    : std::vector<std::unique_ptr<Poppler::TextBox>>()) {
-        if (box->text() == word) {
-            right = std::max(right, box->boundingBox().right());
-        }
-    }
-    return right;
+    const QRectF box = boxOf(path, word);
+    return box.isNull() ? -1 : box.right();
 }
 
 } // namespace
@@ -363,5 +362,97 @@ TEST(Quotation, TheLogoIsLoadedOrLeftOut) {
         ASSERT_TRUE(pdf.readable);
         EXPECT_EQ(pdf.images, c.images);
         EXPECT_FALSE(run.workFileExists(u"l.bmp"_s));
+    }
+}
+
+// Optional columns and terms left out by their options vanish with their values: the
+// description takes the columns' width (so a long one wraps onto fewer lines), the column
+// header and the rows close up alike, and the terms left move over.
+TEST(Quotation, LeftOutColumnsAndTermsVanishWithTheirValues) {
+    // 40 capitals, as long as the field holds: two lines beside every optional column in
+    // every variant, one line without the brand and reference columns. Options left out
+    // read as empty, which leaves their column out.
+    const QString description = u"PORCELANATO ACETINADO RETIFICADO BEGE 60"_s;
+    const QString products =
+        product(1, u"descricao="_s + description +
+                       u"\nmarca=Portobello\nreferencia=PA6060B\nquantidade=12345\nunidade=M2\n"
+                       u"p_unit=74,90\ndesc_unit=3,71\nliq_unit=71,19\nsubtotal=8.544,00\n"_s);
+    const QString closing = u"entrega=Em cinco dias uteis\npagamento=Trinta sessenta noventa\n"
+                            u"forma=Boleto bancario\n"_s;
+    const struct {
+        const char* name;
+        QString options;
+        QStringList shown;
+        QStringList hidden;
+        bool oneLine; // the description on one line
+    } cases[] = {
+        {"every option on",
+         u"usa_marca=S\nusa_ref=S\nusa_desc_unit=S\nusa_prazo=S\nusa_condicao=S\nusa_forma=S\n"_s,
+         {u"Portobello"_s, u"PA6060B"_s, u"3,71"_s, u"71,19"_s, u"Un. Líquido"_s,
+          u"Prazo de entrega:"_s, u"Em cinco dias uteis"_s, u"Condição de Pagto:"_s,
+          u"Trinta sessenta noventa"_s, u"Forma de Pagto:"_s, u"Boleto bancario"_s},
+         {},
+         false},
+        {"every option off",
+         u"usa_marca=N\nusa_ref=N\nusa_desc_unit=N\nusa_prazo=N\nusa_condicao=N\nusa_forma=N\n"_s,
+         {u"8.544,00"_s, u"74,90"_s},
+         {u"Portobello"_s, u"PA6060B"_s, u"Marca"_s, u"Referência"_s, u"3,71"_s, u"71,19"_s,
+          u"Un. Líquido"_s, u"Prazo de entrega:"_s, u"Em cinco dias uteis"_s,
+          u"Condição de Pagto:"_s, u"Trinta sessenta noventa"_s, u"Forma de Pagto:"_s,
+          u"Boleto bancario"_s},
+         true},
+        // The description takes the discount's and net price's width too.
+        {"no unit discount: its values go with its captions",
+         u"usa_marca=S\nusa_ref=S\nusa_desc_unit=N\nusa_prazo=S\nusa_condicao=S\nusa_forma=S\n"_s,
+         {u"Portobello"_s, u"PA6060B"_s, u"74,90"_s},
+         {u"3,71"_s, u"71,19"_s, u"Un. Líquido"_s},
+         true},
+        {"no brand nor reference: the description is wider",
+         u"usa_marca=N\nusa_ref=\nusa_desc_unit=S\n"_s,
+         {u"3,71"_s, u"71,19"_s},
+         {u"Portobello"_s, u"PA6060B"_s, u"Marca"_s, u"Referência"_s},
+         true},
+        {"no delivery term",
+         u"usa_prazo=N\nusa_condicao=S\nusa_forma=S\n"_s,
+         {u"Condição de Pagto:"_s, u"Trinta sessenta noventa"_s, u"Forma de Pagto:"_s,
+          u"Boleto bancario"_s},
+         {u"Prazo de entrega:"_s, u"Em cinco dias uteis"_s},
+         true},
+        {"no payment terms",
+         u"usa_prazo=S\nusa_condicao=\" \"\nusa_forma=S\n"_s,
+         {u"Prazo de entrega:"_s, u"Em cinco dias uteis"_s, u"Forma de Pagto:"_s,
+          u"Boleto bancario"_s},
+         {u"Condição de Pagto:"_s, u"Trinta sessenta noventa"_s},
+         true},
+        {"no payment method",
+         u"usa_prazo=S\nusa_condicao=S\nusa_forma=N\n"_s,
+         {u"Prazo de entrega:"_s, u"Em cinco dias uteis"_s, u"Condição de Pagto:"_s,
+          u"Trinta sessenta noventa"_s},
+         {u"Forma de Pagto:"_s, u"Boleto bancario"_s},
+         true},
+    };
+    for (const QString& variant : {u"1"_s, u"2"_s, u"3"_s}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(variant.toStdString() + ": " + c.name);
+            DocumentRun run;
+            run.writeIni(input, quotation(u"1"_s, c.options, products, u"ORC1"_s, closing));
+            ASSERT_TRUE(run.runToEnd({u"ORCAMENTO"_s, variant}));
+            const QString path = run.workFile(u"dav/ORC1.pdf"_s);
+            const PdfFacts pdf = readPdf(path);
+            ASSERT_TRUE(pdf.readable);
+            for (const QString& text : c.shown) {
+                EXPECT_TRUE(pdf.text.contains(text)) << text.toStdString();
+            }
+            for (const QString& text : c.hidden) {
+                EXPECT_FALSE(pdf.text.contains(text)) << text.toStdString();
+            }
+            const QRectF first = boxOf(path, u"PORCELANATO"_s);
+            const QRectF last = boxOf(path, u"60"_s);
+            ASSERT_FALSE(first.isNull());
+            ASSERT_FALSE(last.isNull());
+            EXPECT_EQ(std::abs(first.top() - last.top()) < 1, c.oneLine);
+            // The quantity stays under its caption wherever the columns left it.
+            EXPECT_NEAR(rightEdgeOf(path, u"Qtde"_s), rightEdgeOf(path, u"12345"_s), 0.5);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "documents/document_jobs.h"
 #include "platform/system/interaction.h"
+#include "routines/globals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,7 +94,14 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
          u"[QUANTIDADE]\r\nitens=1\r\n[PARAMETROS]\r\ntipo_imp=I\r\n"
          u"[NOME_ARQ]\r\nnome_arq=orc1\r\n"_s,
          u"dav/orc1.pdf"_s},
+        {"booklet", gerarCarne, u"dados/carne.ini"_s, u"[Carne1]\r\nparcela=1\r\n"_s,
+         u"saida.pdf"_s},
+        {"promotion labels", gerarPromocao, u"dados/promocao.ini"_s,
+         u"[QUANTIDADE]\r\nquantidade=1\r\n[PARAMETROS]\r\ntipo=G\r\n"_s, u"dados/promocao.pdf"_s},
+        // A cancelled label preview shows nothing; the list goes as after the preview.
+        {"label list", imprimirEtiquetas, u"dados/etiqueta.txt"_s, u"123\r\n"_s, QString()},
     };
+    commandArguments = {u"CARNE"_s, u"saida.pdf"_s};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen_ = {};
@@ -103,7 +111,7 @@ TEST_F(DocumentJobs, ACancelledRenderGoesOnAsAfterASuccess) {
 
         EXPECT_EQ(seen_.progressWindows, 1);
         EXPECT_EQ(seen_.messages, QStringList());
-        EXPECT_EQ(seen_.opened, QStringList{c.output});
+        EXPECT_EQ(seen_.opened, c.output.isEmpty() ? QStringList() : QStringList{c.output});
         EXPECT_FALSE(QFile::exists(c.output));
         EXPECT_FALSE(QFile::exists(file(c.input)));
     }

@@ -2,7 +2,9 @@
 #include "support/test_pictures.h"
 
 #include "documents/document_parameters.h"
+#include "documents/promotion_job.h"
 #include "platform/text/windows1252.h"
+#include "routines/globals.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +17,8 @@ void JobFixture::SetUp() {
     dtm_relato = module_.get();
     parametrosDocumento = {};
     logoEmpresa.clear();
+    tipoPromocao.clear();
+    commandArguments.clear();
 }
 
 void JobFixture::TearDown() {

@@ -113,3 +113,18 @@ TEST(PdfPrinting, TakesTheRangeChosenForThePrinter) {
     EXPECT_EQ(PdfPrinting::rangeOf(printer).first, 2);
     EXPECT_EQ(PdfPrinting::rangeOf(printer).last, 5);
 }
+
+TEST(PdfPrinting, AJobGivenUpBeforeAPageStopsThere) {
+    TempFolder folder;
+    const PdfDocument document(writeSamplePdf(folder.file(u"in.pdf"_s), {u"a"_s, u"b"_s, u"c"_s}));
+    const QString out = folder.file(u"out.pdf"_s);
+    QList<int> asked;
+    {
+        PdfFilePrinter file(out);
+        EXPECT_FALSE(PdfPrinting::print(document, file.printer, u"job"_s, {}, [&](int page) {
+            asked.append(page);
+            return page < 2;
+        }));
+    }
+    EXPECT_EQ(asked, (QList<int>{1, 2}));
+}

@@ -25,6 +25,15 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    const QString& path() const { return path_; }
+    QByteArray bytesOf(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString write(const QString& name, const QByteArray& bytes) const {
+        return folder_.write(name, bytes);
+    }
+
 private:
     TempFolder folder_;
     QString path_;
@@ -46,6 +55,23 @@ TEST(Journal, AppendsUtf8LinesAndTheInteractionWritesThere) {
     EXPECT_EQ(
         journalFile.bytes(),
         QByteArray("message\tGera\xC3\xA7\xC3\xA3o\\r\\nOK\nerror\tfalhou\nopen\tdav/x.pdf\n"));
+}
+
+// Each preview of a run is kept beside the journal under its number, an older file of that
+// name replaced; the journal line is the same as ever.
+TEST(Journal, PreviewsAreKeptBesideTheJournalInTheirOrder) {
+    const JournalFile journalFile;
+    journalFile.write(u"journal.txt.preview2.pdf"_s, "from an earlier run");
+    const QString first = journalFile.write(u"first.pdf"_s, "%PDF first");
+    const QString second = journalFile.write(u"second.pdf"_s, "%PDF second");
+    JournalInteraction interaction;
+    interaction.showPreview(u"Report Preview"_s, first, 1, {});
+    interaction.showPreview(u"Report Preview"_s, second, 3, {});
+
+    EXPECT_EQ(journalFile.bytes(),
+              QByteArray("preview\tReport Preview (1 pages)\npreview\tReport Preview (3 pages)\n"));
+    EXPECT_EQ(journalFile.bytesOf(journalFile.path() + u".preview1.pdf"_s), "%PDF first");
+    EXPECT_EQ(journalFile.bytesOf(journalFile.path() + u".preview2.pdf"_s), "%PDF second");
 }
 
 TEST(Journal, InactiveWithoutTheVariable) {

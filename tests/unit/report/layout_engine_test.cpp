@@ -597,3 +597,192 @@ TEST(BandContent, CutsBetweenLinesKeepingTwoOfATextOnEachSideAndSplittingBoxes) 
     EXPECT_DOUBLE_EQ(rest.box.height, 8);
     EXPECT_DOUBLE_EQ(content.items[1].top, 1);
 }
+
+namespace {
+
+// The x of the first line of text `text` on the page; -1 when it is not drawn.
+double xOf(const Page& page, const QString& text) {
+    const TextOp* op = findText(page, text);
+    return op != nullptr ? op->x : -1;
+}
+
+std::vector<LineOp> lines(const Page& page) {
+    return opsOf<LineOp>(page);
+}
+
+} // namespace
+
+TEST(LayoutEngine, AnElementIsDrawnOnlyWhenItsConditionIsNotBlank) {
+    // A text, a box and a line under one parameter's condition; a text under the record's.
+    const QByteArray bands =
+        "<detail link=\"rds_endereco\" height=\"5\">"
+        "<text x=\"0\" y=\"0\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "visible-if=\"${marca}\">brand</text>"
+        "<rect x=\"30\" y=\"0\" width=\"5\" height=\"2\" visible-if=\" ${marca} \"/>"
+        "<line x1=\"40\" y1=\"0\" x2=\"50\" y2=\"0\" visible-if=\"x${marca}\"/>"
+        "<text x=\"0\" y=\"2\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "visible-if=\"${rds_endereco.nome}\">named ${rds_endereco.nome}</text></detail>";
+    struct Case {
+        const char* name;
+        std::optional<QString> marca; // unset when empty
+        bool brandShown;
+    };
+    const Case cases[] = {
+        {"a value", u"Marca"_s, true},
+        {"a single character", u"0"_s, true},
+        {"unset", std::nullopt, false},
+        {"empty", QString(), false},
+        {"blanks and controls only", u" \t\r\n "_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportParameters parameters;
+        if (c.marca) {
+            parameters.set(u"marca"_s, *c.marca);
+        }
+        const PagedReport report = runLayout(bands, namesOf({u"ana"_s, u" "_s}), parameters);
+        ASSERT_EQ(report.pages.size(), 1u);
+        const Page& page = report.pages[0];
+        EXPECT_EQ(findText(page, u"brand"_s) != nullptr, c.brandShown);
+        EXPECT_EQ(rects(page).size(), c.brandShown ? 2u : 0u); // once per record
+        EXPECT_EQ(lines(page).size(), 2u);                     // "x" is never blank
+        // Worked out per record: the blank name hides its text in the second record only.
+        EXPECT_NE(findText(page, u"named ana"_s), nullptr);
+        EXPECT_EQ(texts(page).size(), c.brandShown ? 3u : 1u);
+    }
+}
+
+TEST(LayoutEngine, AHiddenElementNeitherGrowsNorPushesNorFailsTheRun) {
+    // The hidden text would take three lines (and does not fit its box without growing).
+    ReportParameters parameters;
+    parameters.set(u"longo"_s, u"aaaaaaaaa bbbbbbbbb ccccccccc"_s);
+    const QByteArray bands =
+        "<title height=\"10\"><rect x=\"0\" y=\"0\" width=\"80\" height=\"4\"/>"
+        "<text x=\"1\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\" grow=\"GROW\" "
+        "visible-if=\"${mostra}\">${longo}</text>"
+        "<text x=\"1\" y=\"6\" width=\"30\" height=\"1\" size=\"SIZE\">below</text></title>";
+    for (const bool grows : {true, false}) {
+        SCOPED_TRACE(grows);
+        QByteArray xml = bands;
+        xml.replace("GROW", grows ? "true" : "false");
+        const PagedReport report = runLayout(xml, names(0), parameters);
+        ASSERT_EQ(report.pages.size(), 1u);
+        EXPECT_EQ(findText(report.pages[0], u"aaaaaaaaa"_s), nullptr);
+        EXPECT_NEAR(findText(report.pages[0], u"below"_s)->baseline, 16.75, 1e-9);
+        ASSERT_EQ(rects(report.pages[0]).size(), 1u);
+        EXPECT_NEAR(rects(report.pages[0])[0].box.height, 4, 1e-9);
+    }
+    parameters.set(u"mostra"_s, u"S"_s);
+    const PagedReport shown = runLayout(QByteArray(bands).replace("GROW", "true"), names(0),
+                                        parameters); // grows by 2.4 mm
+    EXPECT_NEAR(findText(shown.pages[0], u"below"_s)->baseline, 19.15, 1e-9);
+    EXPECT_NEAR(rects(shown.pages[0])[0].box.height, 6.4, 1e-9);
+}
+
+// One row: description 10-30 (right-aligned, so its text ends at its right edge), brand
+// 32-40, quantity 42-48, a separator at 49, discount 50-58, subtotal 60-70, and a box and a
+// rule across the whole row.
+TEST(LayoutEngine, AHiddenColumnGivesItsRoomToTheElementItNames) {
+    const QByteArray bands =
+        "<detail link=\"rds_endereco\" height=\"4\">"
+        "<rect x=\"0\" y=\"0\" width=\"80\" height=\"3\"/>"
+        "<text id=\"desc\" x=\"10\" y=\"1\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "align=\"right\">${rds_endereco.nome}</text>"
+        "<text x=\"32\" y=\"1\" width=\"8\" height=\"1\" size=\"SIZE\" visible-if=\"${marca}\" "
+        "collapse-into=\"desc\">M</text>"
+        "<text x=\"42\" y=\"1\" width=\"6\" height=\"1\" size=\"SIZE\">Q</text>"
+        "<line x1=\"49\" y1=\"0\" x2=\"49\" y2=\"3\"/>"
+        "<text x=\"50\" y=\"1\" width=\"8\" height=\"1\" size=\"SIZE\" visible-if=\"${desconto}\" "
+        "collapse-into=\"desc\">D</text>"
+        "<text x=\"60\" y=\"1\" width=\"10\" height=\"1\" size=\"SIZE\">S</text>"
+        "<line x1=\"0\" y1=\"3.5\" x2=\"80\" y2=\"3.5\"/></detail>";
+    struct Case {
+        const char* name;
+        bool brand, discount;
+        double descriptionRight, quantity, separator, subtotal;
+    };
+    const Case cases[] = {
+        {"every column", true, true, 30, 42, 49, 60},
+        // 8 mm and the 2 mm gap towards the description: nothing else moves.
+        {"no brand", false, true, 40, 42, 49, 60},
+        // 8 mm and the 1 mm gap to the separator: brand, quantity and separator slide right.
+        {"no discount", true, false, 39, 51, 58, 60},
+        {"neither", false, false, 49, 51, 58, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportParameters parameters;
+        parameters.set(u"marca"_s, c.brand ? u"S"_s : QString());
+        parameters.set(u"desconto"_s, c.discount ? u"S"_s : QString());
+        const PagedReport report = runLayout(bands, namesOf({u"ab"_s}), parameters);
+        const Page& page = report.pages[0];
+        EXPECT_NEAR(xOf(page, u"ab"_s), 10 + c.descriptionRight - 2, 1e-9);
+        EXPECT_NEAR(xOf(page, u"Q"_s), 10 + c.quantity, 1e-9);
+        EXPECT_NEAR(xOf(page, u"S"_s), 10 + c.subtotal, 1e-9);
+        EXPECT_NEAR(xOf(page, u"M"_s), c.brand ? 10 + (c.discount ? 32 : 41) : -1, 1e-9);
+        EXPECT_EQ(findText(page, u"D"_s) != nullptr, c.discount);
+        const std::vector<LineOp> drawn = lines(page);
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_NEAR(drawn[0].x1, 10 + c.separator, 1e-9);
+        EXPECT_NEAR(drawn[0].x2, 10 + c.separator, 1e-9);
+        EXPECT_NEAR(drawn[1].x1, 10, 1e-9); // the rule and the box across the row stay
+        EXPECT_NEAR(drawn[1].x2, 90, 1e-9);
+        EXPECT_NEAR(rects(page)[0].box.width, 80, 1e-9);
+    }
+}
+
+TEST(LayoutEngine, AWiderReceiverWrapsIntoFewerLinesAndItsRowIsLower) {
+    // 29 letters: two lines in 20 mm, one in 30 mm; the next row follows the band's height.
+    const QByteArray bands =
+        "<detail link=\"rds_endereco\" height=\"2\">"
+        "<text id=\"desc\" x=\"0\" y=\"0\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "grow=\"true\">${rds_endereco.nome}</text>"
+        "<text x=\"22\" y=\"0\" width=\"8\" height=\"1\" size=\"SIZE\" visible-if=\"${marca}\" "
+        "collapse-into=\"desc\">M</text></detail>";
+    const QStringList rows{u"aaaaaaaaa bbbbbbbbb ccccccccc"_s, u"next"_s};
+    ReportParameters parameters;
+    parameters.set(u"marca"_s, u"S"_s);
+    const PagedReport narrow = runLayout(bands, namesOf(rows), parameters);
+    EXPECT_NE(findText(narrow.pages[0], u"ccccccccc"_s), nullptr);
+    EXPECT_NEAR(findText(narrow.pages[0], u"next"_s)->baseline, 10 + 3.2 + 0.75, 1e-9);
+    const PagedReport wide = runLayout(bands, namesOf(rows), {});
+    EXPECT_NE(findText(wide.pages[0], rows[0]), nullptr);
+    EXPECT_NEAR(findText(wide.pages[0], u"next"_s)->baseline, 10 + 2 + 0.75, 1e-9);
+}
+
+TEST(LayoutEngine, TheFirstShownReceiverTakesTheRoomAndTheLastCaptionLeftTakesTheRow) {
+    // Three centred captions 20 mm wide and 10 mm apart, each naming its neighbours nearest
+    // first; where each is drawn tells the middle of its box.
+    const QByteArray bands =
+        "<title height=\"2\">"
+        "<text id=\"a\" x=\"0\" y=\"0\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "align=\"center\" visible-if=\"${a}\" collapse-into=\"b c\">A</text>"
+        "<text id=\"b\" x=\"30\" y=\"0\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "align=\"center\" visible-if=\"${b}\" collapse-into=\"a c\">B</text>"
+        "<text id=\"c\" x=\"60\" y=\"0\" width=\"20\" height=\"1\" size=\"SIZE\" "
+        "align=\"center\" visible-if=\"${c}\" collapse-into=\"b a\">C</text></title>";
+    struct Case {
+        const char* shown;
+        double a, b, c; // the middle of each box; 0: not drawn
+    };
+    const Case cases[] = {
+        {"abc", 10, 40, 70}, {"bc", 0, 25, 70}, // B takes A's 20 mm and the 10 mm gap
+        {"ac", 25, 0, 70},                      // B's room goes to A, C does not move
+        {"ab", 10, 55, 0},   {"a", 40, 0, 0},
+        {"b", 0, 40, 0},     {"c", 0, 0, 40}, // A's room first went to C across B, then B's
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ReportParameters parameters;
+        for (const QString& name : {u"a"_s, u"b"_s, u"c"_s}) {
+            parameters.set(name, QString::fromLatin1(c.shown).contains(name) ? u"S"_s : QString());
+        }
+        const PagedReport report = runLayout(bands, names(0), parameters);
+        const Page& page = report.pages[0];
+        const auto expected = [](double middle) { return middle > 0 ? 10 + middle - 0.5 : -1; };
+        EXPECT_NEAR(xOf(page, u"A"_s), expected(c.a), 1e-9);
+        EXPECT_NEAR(xOf(page, u"B"_s), expected(c.b), 1e-9);
+        EXPECT_NEAR(xOf(page, u"C"_s), expected(c.c), 1e-9);
+    }
+}

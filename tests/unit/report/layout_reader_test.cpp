@@ -134,6 +134,40 @@ TEST(LayoutReader, FaultsNameFileLineAndColumn) {
          "<detail-header> needs a <detail> band"},
         {"<report>\n<page-footer height=\"5\" link=\"x\"/></report>", 2,
          "unknown attribute \"link\" of <page-footer>"},
+        // Conditions: the fault is placed at the element that holds it, also when the band
+        // names its receivers further down.
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "collapse-into=\"a\"/></title></report>",
+         2, "\"collapse-into\" needs \"visible-if\""},
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "visible-if=\"${a\"/></title></report>",
+         2, "unclosed"},
+        {"<report><page-footer height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "visible-if=\"${pages}\"/></page-footer></report>",
+         2, "\"visible-if\" cannot read ${page} or ${pages}"},
+        {"<report><title height=\"5\"><rect id=\"a\" x=\"0\" y=\"0\" width=\"9\" "
+         "height=\"9\"/>\n<rect id=\"a\" x=\"10\" y=\"0\" width=\"9\" height=\"9\"/>"
+         "</title></report>",
+         2, "the id \"a\" is given to two elements of the band"},
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
+         "visible-if=\"${a}\" collapse-into=\"b\"/>\n<rect id=\"c\" x=\"10\" y=\"0\" "
+         "width=\"9\" height=\"9\"/></title></report>",
+         2, "\"collapse-into\" names \"b\", which is no id of this band"},
+        {"<report><title height=\"5\">\n<rect id=\"a\" x=\"0\" y=\"0\" width=\"9\" "
+         "height=\"9\" visible-if=\"${a}\" collapse-into=\"a\"/></title></report>",
+         2, "an element cannot collapse into itself"},
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
+         "visible-if=\"${a}\" collapse-into=\"b\"/><text id=\"b\" x=\"10\" y=\"4\" "
+         "width=\"9\" height=\"4\"/></title></report>",
+         2, "\"b\" is not on the row of the element it would take the room of"},
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
+         "visible-if=\"${a}\" collapse-into=\"b\"/><text id=\"b\" x=\"8\" y=\"0\" "
+         "width=\"9\" height=\"4\"/></title></report>",
+         2, "\"b\" overlaps the element it would take the room of"},
+        {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
+         "visible-if=\"${a}\" collapse-into=\"b\"/><line id=\"b\" x1=\"10\" y1=\"0\" "
+         "x2=\"10\" y2=\"4\"/></title></report>",
+         2, "\"b\" has no width to take the room of another element"},
         {"<layout/>", 1, "must be a <report>"},
         {"", 1, ""},
     };
@@ -170,4 +204,24 @@ TEST(LayoutReader, TheDocumentedExampleIsAValidLayout) {
         LayoutReader::read(text.mid(start + 7, end - start - 7), u"layout-format.md"_s);
     ASSERT_TRUE(layout.detail.has_value());
     EXPECT_EQ(layout.detail->columns, 3);
+}
+
+TEST(LayoutReader, ConditionsKeepTheirElementAndReceiversInOrder) {
+    const Layout layout = LayoutReader::read(R"(<report><detail link="ds" height="5">
+      <text x="0" y="0" width="9" height="3">always</text>
+      <text id="brand" x="20" y="0" width="9" height="3" visible-if="${tmarca}"
+            collapse-into="  ref   description ">${tmarca}</text>
+      <line x1="0" y1="4" x2="50" y2="4" visible-if="${tmarca}${treferencia}"/>
+      <text id="description" x="10" y="0" width="9" height="3">Descrição</text>
+      <text id="ref" x="30" y="0" width="9" height="3">Ref</text>
+    </detail></report>)",
+                                             u"orcamento.rav"_s);
+    const std::vector<Condition>& conditions = layout.detail->conditions;
+    ASSERT_EQ(conditions.size(), 2u);
+    EXPECT_EQ(conditions[0].element, 1u);
+    EXPECT_EQ(conditions[0].visibleIf.parts()[0].text, u"tmarca"_s);
+    EXPECT_EQ(conditions[0].collapseInto, (std::vector<std::size_t>{4, 3}));
+    EXPECT_EQ(conditions[1].element, 2u);
+    EXPECT_EQ(conditions[1].visibleIf.parts().size(), 2u);
+    EXPECT_TRUE(conditions[1].collapseInto.empty());
 }

@@ -1,0 +1,108 @@
+#include "documents/promotion_job.h"
+
+#include "documents/blank_record.h"
+#include "documents/data_module.h"
+#include "documents/document_jobs.h"
+#include "documents/document_parameters.h"
+#include "documents/logo_block.h"
+#include "documents/report_run.h"
+#include "platform/ini/ini_file.h"
+#include "platform/system/error.h"
+#include "platform/text/text_rules.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+QString tipoPromocao;
+
+namespace {
+
+const QString inputFile = u"dados/promocao.ini"_s;
+const QString outputFile = u"dados/promocao.pdf"_s;
+
+// A whole decimal number with an optional sign; anything else (the empty text, "3a", a
+// number beyond the integer range) throws Error.
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    if (!ok) {
+        throw Error(u"\"%1\" is not a whole number."_s.arg(text));
+    }
+    return number;
+}
+
+// Renders the labels of one size, then releases its project for the rest of the run.
+void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun afterRun) {
+    project->setParam(u"logo_empresa"_s, logoEmpresa);
+    report_run::executeProject(*project, afterRun);
+    project.reset();
+}
+
+} // namespace
+
+void lerPromocao() {
+    const IniFile ini(inputFile);
+    Dataset& products = dtm_relato->cds_promocao;
+    products.empty();
+    const int count = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
+    logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
+    tipoPromocao = ini.readString(u"PARAMETROS"_s, u"tipo"_s);
+
+    const int oldPrice = products.requireField(u"preco_ant"_s);
+    const int instalments = products.requireField(u"qtd_parc"_s);
+    for (int i = 1; i <= count; ++i) {
+        const QString section = u"PRODUTO"_s + QString::number(i);
+        const auto read = [&](const QString& key) { return ini.readString(section, key); };
+        products.append();
+        products.setField(u"codigo"_s, read(u"codigo"_s));
+        products.setField(u"descricao"_s, read(u"descricao"_s));
+        const QString price = read(u"preco_ant"_s);
+        products.setField(oldPrice, text::isBlank(price) ? QString() : u"De: R$ "_s + price);
+        for (const QString& key :
+             {u"preco_atu"_s, u"un"_s, u"prazo"_s, u"qtd_parc"_s, u"valor_parc"_s}) {
+            products.setField(key, read(key));
+        }
+        const QString discount = read(u"desconto"_s);
+        products.setField(u"desconto"_s,
+                          text::isBlank(discount) ? QString() : u"Desc.: "_s + discount + u'%');
+        // A product sold in instalments shows its old price bare: the stored number of
+        // instalments decides, as cut to its field.
+        if (!text::isBlank(products.pendingText(instalments))) {
+            products.setField(oldPrice, price);
+        }
+        products.post();
+    }
+}
+
+void gerarPromocao() {
+    if (QFileInfo(inputFile).isFile()) {
+        try {
+            lerPromocao();
+            logo_block::loadUnchanged(dtm_relato->cds_logo, logoEmpresa);
+        } catch (const std::exception&) {
+            // No message: the labels print as one blank label, with the size letter and the
+            // logo path as far as they were read.
+            fillBlankRecord(dtm_relato->cds_promocao,
+                            {u"codigo"_s, u"descricao"_s, u"preco_ant"_s, u"preco_atu"_s, u"un"_s,
+                             u"prazo"_s, u"desconto"_s});
+        }
+    }
+
+    // From here on an error leaves the job: the launcher shows it and stays open, and the
+    // input stays for another try.
+    report_run::prepareFileOutput(dtm_relato->rvsys_promocao, dtm_relato->rvrpdf_promocao,
+                                  outputFile, report_run::OldOutput::Delete);
+    const QString size = text::upperAscii(tipoPromocao);
+    if (size == u"P"_s) {
+        renderSize(dtm_relato->rvp_promocao_p, report_run::AfterRun::Close);
+    }
+    if (size == u"M"_s) {
+        renderSize(dtm_relato->rvp_promocao_m, report_run::AfterRun::LeaveOpen);
+    }
+    if (size == u"G"_s) {
+        renderSize(dtm_relato->rvp_promocao_g, report_run::AfterRun::LeaveOpen);
+    }
+    report_run::deleteQuietly(inputFile);
+    report_run::openOutputAndEnd(outputFile);
+}

@@ -1,0 +1,183 @@
+#include "viewer/report_output.h"
+
+#include "platform/pdfview/pdf_document.h"
+#include "platform/richtext/page_engine.h"
+#include "platform/system/error.h"
+#include "platform/system/folders.h"
+#include "platform/system/interaction.h"
+#include "platform/system/journal.h"
+#include "platform/system/windows_path.h"
+#include "routines/globals.h"
+#include "routines/status_files.h"
+#include "viewer/report_names.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The pages of saving and converting: 4 mm from the left, 5 mm from the top, text up to
+// the right and bottom edges.
+PageSetup reportPages() {
+    PageSetup setup;
+    setup.marginsMm = QMarginsF(4, 5, 0, 0);
+    return setup;
+}
+
+// The pages of the e-mail attachment: 4 mm from the left, 10 mm elsewhere.
+PageSetup emailPages() {
+    PageSetup setup;
+    setup.marginsMm = QMarginsF(4, 10, 10, 10);
+    return setup;
+}
+
+// The export of a laid-out report: a file that cannot be written is shown in the error box
+// (titled with the application's title) and answers false.
+bool exportShowingFailure(const PageEngine& engine, const QString& path) {
+    try {
+        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao));
+        return true;
+    } catch (const Error& error) {
+        Interaction::current().showError(QGuiApplication::applicationDisplayName(), error.text());
+        return false;
+    }
+}
+
+const QTextDocument& printCopyOf(const ViewerState& state) {
+    if (state.printCopy == nullptr) {
+        throw Error(u"The report file was not loaded."_s);
+    }
+    return *state.printCopy;
+}
+
+void message(const char16_t* text) {
+    Interaction::current().showMessage(QString::fromUtf16(text));
+}
+
+} // namespace
+
+std::optional<QString> JournalOutputDialogs::askSaveFile(const QString& folder,
+                                                         const QString& fileName) {
+    const QString path = folder + fileName + u".pdf"_s;
+    journal::append(u"save"_s, path);
+    return path;
+}
+
+void JournalOutputDialogs::openEmailForm(const QString& attachment) {
+    journal::append(u"email"_s,
+                    attachment.isEmpty() ? folders::temp() + u"Sumario.pdf"_s : attachment);
+}
+
+ReportOutput::ReportOutput(const ViewerState& state, OutputDialogs& dialogs)
+    : state_(state), dialogs_(dialogs) {}
+
+void ReportOutput::save() {
+    const QString base = report_names::baseName(arquivoVisualizacao);
+    if (state_.pdf) {
+        try {
+            const std::optional<QString> path = dialogs_.askSaveFile(folders::documents(), base);
+            if (!path) {
+                return;
+            }
+            message(copyFileOver(state_.pdfDocument->path(), *path) ? viewer_texts::documentSaved
+                                                                    : viewer_texts::saveFailed);
+        } catch (const std::exception& error) {
+            Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
+                                               u"\r\nErro: "_s + messageOf(error));
+        }
+        return;
+    }
+
+    std::unique_ptr<PageEngine> engine;
+    std::optional<QString> path;
+    try {
+        engine = std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
+        path = dialogs_.askSaveFile(folders::documents(), base);
+    } catch (const std::exception&) {
+        message(viewer_texts::noDefaultPrinter);
+        return;
+    }
+    if (!path) {
+        return;
+    }
+    try {
+        message(exportShowingFailure(*engine, *path) ? viewer_texts::documentSaved
+                                                     : viewer_texts::saveFailed);
+    } catch (const std::exception& error) {
+        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
+                                           u"\r\nErro: "_s + messageOf(error));
+    }
+}
+
+void ReportOutput::email() {
+    try {
+        if (state_.pdf) {
+            dialogs_.openEmailForm(arquivoVisualizacao);
+            return;
+        }
+        const PageEngine engine(*state_.displayCopy, emailPages());
+        if (exportShowingFailure(engine, folders::temp() + u"Sumario.pdf"_s)) {
+            dialogs_.openEmailForm(QString());
+        }
+    } catch (const std::exception&) {
+        message(viewer_texts::noDefaultPrinter);
+    }
+}
+
+void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
+    if (state_.pdf) {
+        try {
+            const QString destination =
+                resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao));
+            if (!copyFileOver(state_.pdfDocument->path(), destination)) {
+                gravarRetorno(QString::fromUtf16(viewer_texts::alreadyPdf));
+            }
+        } catch (const std::exception& error) {
+            gravarRetorno(u"Erro: "_s + messageOf(error));
+        }
+        return;
+    }
+    bool exported = false;
+    try {
+        const auto engine = printCopy
+                                ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
+                                : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
+        exported = exportShowingFailure(
+            *engine, resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao)));
+    } catch (const std::exception&) {
+        message(viewer_texts::noDefaultPrinter);
+        return;
+    }
+    if (!exported) {
+        gravarRetorno(QString::fromUtf16(viewer_texts::exportFailed));
+    }
+}
+
+bool copyFileOver(const QString& source, const QString& destination) {
+    const QString& target = destination;
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
+        return false;
+    }
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    constexpr qint64 chunk = qint64{1} << 20;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(chunk);
+        if ((bytes.isEmpty() && in.error() != QFileDevice::NoError) ||
+            out.write(bytes) != bytes.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}

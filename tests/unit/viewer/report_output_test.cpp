@@ -1,0 +1,228 @@
+// Saving, e-mail hand-over and the unattended conversion, without the window: the viewer's
+// state is made by the same loader the window uses, the dialogs are scripted.
+#include "platform/pdfview/pdf_document.h"
+#include "platform/richtext/page_engine.h"
+#include "platform/richtext/report_text_loader.h"
+#include "platform/system/folders.h"
+#include "routines/globals.h"
+#include "support/pdf_reading.h"
+#include "support/recording_interaction.h"
+#include "support/run_folders.h"
+#include "support/temp_folder.h"
+#include "viewer/report_names.h"
+#include "viewer/report_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ScriptedDialogs : public OutputDialogs {
+public:
+    std::optional<QString> answer; // what the save dialog returns
+    QStringList asked;             // "save: folder|name", "email: attachment"
+
+    std::optional<QString> askSaveFile(const QString& folder, const QString& fileName) override {
+        asked.append(u"save: "_s + folder + u'|' + fileName);
+        return answer;
+    }
+    void openEmailForm(const QString& attachment) override {
+        asked.append(u"email: "_s + attachment);
+    }
+};
+
+// A report with the accents of the domain, a euro sign and an en dash (Windows-1252 0x80 and
+// 0x96), and a size change that the print copy turns into an alpha.
+const QByteArray rtfReport = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                             "Relat\\'f3rio de vendas \\'80 10 \\'96 a\\'e7\\'e3o\\par "
+                             "Marca:\\fs4 \\fs23 fim\\par}";
+
+class ReportOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousTemp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        qputenv("TMPDIR", previousTemp_);
+        arquivoVisualizacao.clear();
+    }
+
+    // A text report loaded into both copies, named `name` in the working folder.
+    ViewerState textReport(const QString& name, const QByteArray& bytes) {
+        arquivoVisualizacao = work_.write(name, bytes);
+        ReportTextLoader::load(bytes, ReportCopy::Display, display_);
+        ReportTextLoader::load(bytes, ReportCopy::Print, print_);
+        return {false, &display_, &print_, nullptr, u"caption"_s};
+    }
+    ViewerState pdfReport(const QString& name) {
+        arquivoVisualizacao = work_.file(name);
+        {
+            QTextDocument source;
+            ReportTextLoader::load("Folha um\fFolha dois\f", ReportCopy::Print, source);
+            QDir().mkpath(QFileInfo(arquivoVisualizacao).path());
+            PageEngine(source, PageSetup{}).exportPdf(arquivoVisualizacao);
+        }
+        pdf_ = std::make_unique<PdfDocument>(arquivoVisualizacao);
+        return {true, &display_, nullptr, pdf_.get(), u"caption"_s};
+    }
+    // "RET.TXT" as bytes (Windows-1252), "(none)" when it was not written.
+    QByteArray ret() const {
+        QFile file(bin_.file(u"RET.TXT"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+    static QString textOf(const QString& pdf) {
+        const auto document = loadPdf(pdf);
+        return document ? pageText(*document, 0) : u"(unreadable)"_s;
+    }
+
+    RunFolders run_;
+    const TempFolder& bin_ = run_.bin;
+    const TempFolder& work_ = run_.work;
+    TempFolder userTemp_;
+    QByteArray previousTemp_;
+    QTextDocument display_;
+    QTextDocument print_;
+    std::unique_ptr<PdfDocument> pdf_;
+    Shown shown_;
+    RecordingInteraction::Installed recorder_{shown_};
+    ScriptedDialogs dialogs_;
+};
+
+} // namespace
+
+TEST_F(ReportOutputTest, ConvertsATextReportBesideItAndWritesNoStatus) {
+    ReportOutput(textReport(u"rel/Vendas.jan.rtf"_s, rtfReport), dialogs_).salvarPDFExterno();
+    const QString pdf = work_.file(u"rel/VENDAS.PDF"_s);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = textOf(pdf);
+    EXPECT_TRUE(text.contains(u"Relatório de vendas € 10 – ação"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Marca:α"_s)) << text.toStdString(); // the print copy
+    EXPECT_EQ(ret(), "(none)");
+    EXPECT_TRUE(shown_.messages.isEmpty());
+}
+
+TEST_F(ReportOutputTest, ConversionReplacesAnExistingFileWhateverItsLetterCase) {
+    const QString existing = work_.write(u"vendas.pdf"_s, "old");
+    ReportOutput(textReport(u"vendas.txt"_s, "Novo relatorio\r\n"), dialogs_).salvarPDFExterno();
+    EXPECT_TRUE(textOf(existing).contains(u"Novo relatorio"_s));
+    EXPECT_FALSE(QFile::exists(work_.file(u"VENDAS.PDF"_s)));
+}
+
+TEST_F(ReportOutputTest, ConversionOfAPdfCopiesItUnlessItIsTheDestinationItself) {
+    ReportOutput(pdfReport(u"a.b.pdf"_s), dialogs_).salvarPDFExterno();
+    QFile copy(work_.file(u"A.PDF"_s));
+    QFile source(work_.file(u"a.b.pdf"_s));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_EQ(ret(), "(none)");
+
+    // x.pdf gives X.PDF: the same file for the calling program.
+    ReportOutput(pdfReport(u"x.pdf"_s), dialogs_).salvarPDFExterno();
+    EXPECT_EQ(ret(), "Erro: O arquivo j\xe1 \xe9 um pdf.\r\n");
+    EXPECT_FALSE(QFile::exists(work_.file(u"X.PDF"_s)));
+}
+
+TEST_F(ReportOutputTest, ConversionFailures) {
+    // No print copy (the report file was missing): a message and no status line.
+    ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
+    arquivoVisualizacao = u"ausente.txt"_s;
+    ReportOutput(missing, dialogs_).salvarPDFExterno();
+    EXPECT_EQ(shown_.messages,
+              QStringList{u"Erro, verifique que existe uma impressora padrão instalada."_s});
+    EXPECT_EQ(ret(), "(none)");
+
+    // A destination that cannot be written: the error box, then the status line.
+    shown_.messages.clear();
+    QDir().mkpath(work_.file(u"TRAVADO.PDF"_s));
+    ReportOutput(textReport(u"travado.txt"_s, "x\r\n"), dialogs_).salvarPDFExterno();
+    ASSERT_EQ(shown_.messages.size(), 1);
+    EXPECT_TRUE(shown_.messages[0].contains(u"TRAVADO.PDF"_s)) << shown_.messages[0].toStdString();
+    EXPECT_EQ(ret(), "Erro: problema ao salvar arquivo.\r\n");
+}
+
+TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
+    const ViewerState text = textReport(u"vendas.2018.rtf"_s, rtfReport);
+    dialogs_.answer = std::nullopt;
+    ReportOutput(text, dialogs_).save();
+    EXPECT_EQ(dialogs_.asked, QStringList{u"save: "_s + folders::documents() + u"|VENDAS"_s});
+    EXPECT_TRUE(shown_.messages.isEmpty()); // cancelled
+
+    dialogs_.answer = work_.file(u"salvo.pdf"_s);
+    ReportOutput(text, dialogs_).save();
+    EXPECT_EQ(shown_.messages, QStringList{u"Documento salvo com sucesso."_s});
+    EXPECT_TRUE(textOf(*dialogs_.answer).contains(u"Marca:α"_s));
+
+    shown_.messages.clear();
+    const ViewerState pdf = pdfReport(u"folhas.pdf"_s);
+    dialogs_.answer = work_.file(u"copia.pdf"_s);
+    ReportOutput(pdf, dialogs_).save();
+    dialogs_.answer = work_.file(u"folhas.pdf"_s); // onto itself
+    ReportOutput(pdf, dialogs_).save();
+    EXPECT_EQ(shown_.messages,
+              (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s}));
+    EXPECT_EQ(PdfDocument(work_.file(u"copia.pdf"_s)).pageCount(), 2);
+}
+
+TEST_F(ReportOutputTest, SaveFailures) {
+    // Without a print copy the dialog is never shown.
+    const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
+    ReportOutput(missing, dialogs_).save();
+    EXPECT_TRUE(dialogs_.asked.isEmpty());
+
+    // An export that cannot be written: the error box, then the message.
+    dialogs_.answer = work_.path(); // a folder
+    ReportOutput(textReport(u"r.txt"_s, "x\r\n"), dialogs_).save();
+    ASSERT_EQ(shown_.messages.size(), 3) << shown_.messages.join(u'|').toStdString();
+    EXPECT_EQ(shown_.messages[0], u"Erro, verifique que existe uma impressora padrão instalada."_s);
+    EXPECT_TRUE(shown_.messages[1].contains(work_.path())) << shown_.messages[1].toStdString();
+    EXPECT_EQ(shown_.messages[2], u"Erro ao salvar documento."_s);
+}
+
+TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
+    const QString sumario = userTemp_.file(u"Sumario.pdf"_s);
+    ReportOutput(textReport(u"vendas.rtf"_s, rtfReport), dialogs_).email();
+    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
+    const QString text = textOf(sumario);
+    EXPECT_TRUE(text.contains(u"Relatório de vendas"_s));
+    EXPECT_FALSE(text.contains(u"α"_s)); // the display copy has no substitution
+
+    dialogs_.asked.clear();
+    QFile::remove(sumario);
+    ReportOutput(pdfReport(u"folhas.pdf"_s), dialogs_).email();
+    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + arquivoVisualizacao});
+    EXPECT_FALSE(QFile::exists(sumario));
+
+    // The report file was missing: the empty display copy goes.
+    dialogs_.asked.clear();
+    QTextDocument empty;
+    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
+    EXPECT_EQ(PdfDocument(sumario).pageCount(), 1);
+
+    // An export that fails shows the error box only, and no form.
+    dialogs_.asked.clear();
+    QFile::remove(sumario);
+    QDir().mkpath(sumario);
+    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    EXPECT_TRUE(dialogs_.asked.isEmpty());
+    ASSERT_EQ(shown_.messages.size(), 1);
+    EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
+}
+
+TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {
+    TempFolder folder;
+    const QString source = folder.write(u"origem.pdf"_s, "novo");
+    const QString destination = folder.write(u"destino.pdf"_s, "antigo conteudo");
+    EXPECT_TRUE(copyFileOver(source, destination));
+    QFile copied(destination);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "novo");
+    EXPECT_FALSE(copyFileOver(source, source));
+    EXPECT_FALSE(copyFileOver(folder.file(u"nao_existe.pdf"_s), folder.file(u"x.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(folder.file(u"x.pdf"_s)));
+}
