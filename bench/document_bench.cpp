@@ -246,18 +246,24 @@ int main(int argc, char* argv[]) {
              report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
          }},
         {"cod_barra", u"dados/etiqueta.txt"_s, u"dados/cod_barra.pdf"_s,
-         label_documents::barcodeList, lerEtiquetas, label_documents::renderBarcodeLabels},
-        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s, label_documents::bookletIni, lerCarne,
-         label_documents::renderBooklet, 10},
+         [](const QString& path, int count) {
+             writeIni(path, label_documents::barcodeList(count));
+         },
+         lerEtiquetas, label_documents::renderBarcodeLabels},
+        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s,
+         [](const QString& path, int count) { writeIni(path, label_documents::bookletIni(count)); },
+         lerCarne, label_documents::renderBooklet, 10},
     };
 
     int failures = 0;
     for (const int count : counts) {
         for (const Document& document : documents) {
-            document.writeInput(document.input, count);
             std::vector<double> seconds;
             std::vector<double> peaks;
             for (int run = 0; run < runs; ++run) {
+                // Written here, not in the child, whose memory is measured (and each time: a
+                // reader may consume its input).
+                document.writeInput(document.input, count / document.countDivisor);
                 int channel[2];
                 if (pipe(channel) != 0) {
                     return 1;
