@@ -125,7 +125,7 @@ void ContentSpill::flush() {
         left -= n;
         written_ += static_cast<std::uint64_t>(n);
     }
-    buffer_.clear();
+    buffer_.resize(0); // keeps its room for the next pages
 }
 
 HPDF_STATUS ContentSpill::read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
