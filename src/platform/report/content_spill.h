@@ -28,9 +28,9 @@ public:
     ContentSpill& operator=(const ContentSpill&) = delete;
 
     // Appends `bytes` to the content stream of `page`, the document's page `index` (0-based;
-    // pages come in order, each first appended right after it was added). The page's
-    // content must not have been drawn into by libharu. Throws Error when the file cannot
-    // take the bytes.
+    // pages come in order). What libharu's own operators drew into the page before its first
+    // bytes came here stays in front of them; after that, only bytes appended here count.
+    // Throws Error when the file cannot take the bytes.
     void append(std::size_t index, HPDF_Page page, QByteArrayView bytes);
     // Writes what is still buffered, before the document is saved. Throws Error.
     void flush();

@@ -1,4 +1,5 @@
 #include "platform/dataset/dataset.h"
+#include "platform/report/content_spill.h"
 #include "platform/report/content_stream.h"
 #include "platform/report/data_links.h"
 #include "platform/report/layout_engine.h"
@@ -118,4 +119,29 @@ TEST(PdfWriter, PagesThatWaitedInAFileComeOutAsFromMemory) {
     const QString last = pageText(*pdf, pages - 1);
     EXPECT_TRUE(last.contains(u"Página %1 de %1"_s.arg(pages))) << last.toStdString();
     EXPECT_TRUE(last.contains(u"Registro 5000: ação"_s)) << last.toStdString();
+}
+
+TEST(ContentSpill, WhatLibharuDrewBeforeComesFirstAndEveryPieceFollowsInOrder) {
+    const TempFolder folder;
+    HpdfDocument doc;
+    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_NONE);
+    const HPDF_Page first = HPDF_AddPage(doc.get());
+    const HPDF_Page second = HPDF_AddPage(doc.get());
+    HPDF_Page_Rectangle(first, 1, 2, 3, 4); // drawn by libharu itself
+    HPDF_Page_Stroke(first);
+    {
+        ContentSpill spill(folder.path());
+        spill.append(0, first, "0 0 m\n");
+        spill.append(1, second, "5 5 m\n");
+        spill.append(0, first, "9 9 l\nS\n"); // drawn onto the first page later
+        spill.flush();
+        HPDF_SaveToFile(doc.get(), QFile::encodeName(folder.file(u"spill.pdf"_s)).constData());
+        doc.check("save");
+    }
+    const QByteArray pdf = fileBytes(folder.file(u"spill.pdf"_s));
+    EXPECT_TRUE(pdf.contains("stream\r\n1 2 3 4 re\nS\n0 0 m\n9 9 l\nS\n\nendstream"))
+        << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains("stream\r\n5 5 m\n\nendstream"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"spill.pdf"_s});
 }
