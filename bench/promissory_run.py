@@ -71,8 +71,8 @@ def main():
     parser.add_argument('binaries', nargs='*', help='name=binary[:source]')
     args = parser.parse_args()
     binaries = []
-    for spec in args.binaries or [f'now={os.path.join(SOURCE, "build/vuzuveva")}']:
-        name, _, rest = spec.partition('=')
+    for given in args.binaries or [f'now={os.path.join(SOURCE, "build/vuzuveva")}']:
+        name, _, rest = given.partition('=')
         binary, _, source = rest.partition(':')
         binaries.append((name, os.path.abspath(binary), os.path.abspath(source or SOURCE)))
 
