@@ -47,37 +47,50 @@ void writeIni(const QString& path, const QString& text) {
     file.write(windows1252::encode(text));
 }
 
-QString notesIni(int count) {
-    QString text;
-    for (int n = 1; n <= count; ++n) {
-        text += u"[DOC%1]\r\nnumero=%1/%2\r\nvencimento=10/05/2025\r\nemissao=10/03/2025\r\n"
-                u"valor=1.250,00\r\ndia=dez\r\nmes=maio\r\nano=dois mil e vinte e cinco\r\n"
-                u"recebedor=Comercial Boa Vista Ltda\r\ndoc_recebedor=12.345.678/0001-90\r\n"
-                u"valor_extenso=um mil, duzentos e cinquenta reais\r\n"
-                u"emitente=Maria Aparecida dos Santos\r\ndoc_emitente=123.456.789-09\r\n"
-                u"endereco_emitente=Rua das Acácias, 145, apto 32 - Jardim Guanabara - "
-                u"Campinas/SP - CEP 13073-010\r\n"_s.arg(n)
-                    .arg(count);
+// The input of `count` documents, written a section at a time so that making it never
+// holds the whole file (the runs measure the job's memory, not the bench's).
+void writeNumberedIni(const QString& path, int count, const std::function<QString(int)>& section,
+                      const QString& end = {}) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
     }
-    text += u"[LOGO]\r\nlogo_empresa=.\\logo.jpg\r\n"_s;
-    return text;
+    for (int n = 1; n <= count; ++n) {
+        file.write(windows1252::encode(section(n)));
+    }
+    file.write(windows1252::encode(end));
 }
 
-QString labelsIni(int count) {
-    QString text;
-    for (int n = 1; n <= count; ++n) {
-        text += u"[DOC%1]\r\nnome=Cliente número %1 da Silva\r\n"
-                u"endereco=Rua Coronel Quirino, %1 - Cambuí\r\n"
-                u"cidade=Campinas - SP - 13025-002\r\n"_s.arg(n);
-    }
-    return text;
+void writeNotes(const QString& path, int count) {
+    writeNumberedIni(
+        path, count,
+        [count](int n) {
+            return u"[DOC%1]\r\nnumero=%1/%2\r\nvencimento=10/05/2025\r\nemissao=10/03/2025\r\n"
+                   u"valor=1.250,00\r\ndia=dez\r\nmes=maio\r\nano=dois mil e vinte e cinco\r\n"
+                   u"recebedor=Comercial Boa Vista Ltda\r\ndoc_recebedor=12.345.678/0001-90\r\n"
+                   u"valor_extenso=um mil, duzentos e cinquenta reais\r\n"
+                   u"emitente=Maria Aparecida dos Santos\r\ndoc_emitente=123.456.789-09\r\n"
+                   u"endereco_emitente=Rua das Acácias, 145, apto 32 - Jardim Guanabara - "
+                   u"Campinas/SP - CEP 13073-010\r\n"_s.arg(n)
+                       .arg(count);
+        },
+        u"[LOGO]\r\nlogo_empresa=.\\logo.jpg\r\n"_s);
+}
+
+void writeLabels(const QString& path, int count) {
+    writeNumberedIni(path, count, [](int n) {
+        return u"[DOC%1]\r\nnome=Cliente número %1 da Silva\r\n"
+               u"endereco=Rua Coronel Quirino, %1 - Cambuí\r\n"
+               u"cidade=Campinas - SP - 13025-002\r\n"_s.arg(n);
+    });
 }
 
 struct Document {
     const char* name;
     QString input;
     QString output;
-    std::function<QString(int)> makeInput;
+    std::function<void(const QString&, int)> writeInput;
     std::function<void()> read;
     std::function<void(const QString&)> render;
     int countDivisor = 1; // renders count / countDivisor
@@ -99,7 +112,6 @@ int measure(const Document& document, int fullCount, int report) {
     const int count = fullCount / document.countDivisor;
     Tdtm_relato dataModule;
     dtm_relato = &dataModule;
-    writeIni(document.input, document.makeInput(count));
 
     QElapsedTimer timer;
     timer.start();
@@ -219,7 +231,7 @@ int main(int argc, char* argv[]) {
     QDir::setCurrent(work.path());
 
     const Document documents[] = {
-        {"promissoria", u"dados/promissoria.ini"_s, u"dados/promissoria.pdf"_s, notesIni,
+        {"promissoria", u"dados/promissoria.ini"_s, u"dados/promissoria.pdf"_s, writeNotes,
          lerPromissorias,
          [](const QString& output) {
              report_run::prepareFileOutput(dtm_relato->rvsys_promissoria,
@@ -227,16 +239,20 @@ int main(int argc, char* argv[]) {
                                            report_run::OldOutput::Delete);
              report_run::executeProject(*dtm_relato->rvp_promissoria, report_run::AfterRun::Close);
          }},
-        {"endereco", u"dados/endereco.ini"_s, u"dados/endereco.pdf"_s, labelsIni, lerEnderecos,
+        {"endereco", u"dados/endereco.ini"_s, u"dados/endereco.pdf"_s, writeLabels, lerEnderecos,
          [](const QString& output) {
              report_run::prepareFileOutput(dtm_relato->rvsys_endereco, dtm_relato->rvrpdf_endereco,
                                            output, report_run::OldOutput::Delete);
              report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
          }},
         {"cod_barra", u"dados/etiqueta.txt"_s, u"dados/cod_barra.pdf"_s,
-         label_documents::barcodeList, lerEtiquetas, label_documents::renderBarcodeLabels},
-        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s, label_documents::bookletIni, lerCarne,
-         label_documents::renderBooklet, 10},
+         [](const QString& path, int count) {
+             writeIni(path, label_documents::barcodeList(count));
+         },
+         lerEtiquetas, label_documents::renderBarcodeLabels},
+        {"carne", u"dados/carne.ini"_s, u"dados/carne.pdf"_s,
+         [](const QString& path, int count) { writeIni(path, label_documents::bookletIni(count)); },
+         lerCarne, label_documents::renderBooklet, 10},
     };
 
     int failures = 0;
@@ -245,6 +261,9 @@ int main(int argc, char* argv[]) {
             std::vector<double> seconds;
             std::vector<double> peaks;
             for (int run = 0; run < runs; ++run) {
+                // Written here, not in the child, whose memory is measured (and each time: a
+                // reader may consume its input).
+                document.writeInput(document.input, count / document.countDivisor);
                 int channel[2];
                 if (pipe(channel) != 0) {
                     return 1;

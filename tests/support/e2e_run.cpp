@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QThread>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -61,6 +62,22 @@ E2eRun::~E2eRun() {
     if (running()) {
         stop();
     }
+    checkSanitizerReports();
+}
+
+void E2eRun::checkSanitizerReports() const {
+    if (!process_) {
+        return;
+    }
+    // The reports of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; a
+    // notice such as "Unable to get registers from thread" is none.
+    const QByteArray output = standardError().toLocal8Bit();
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (output.contains(mark)) {
+            ADD_FAILURE() << "the tool reported a sanitizer finding:\n" << output.toStdString();
+            return;
+        }
+    }
 }
 
 QString E2eRun::binFolder() const {
@@ -108,6 +125,8 @@ void E2eRun::runUnprivileged() {
 }
 
 void E2eRun::start(const QStringList& arguments) {
+    checkSanitizerReports(); // of the run before, if any
+    errorOutput_.clear();
     process_ = std::make_unique<QProcess>();
     if (unprivileged_ && geteuid() == 0) {
         shareOwnerRights(root_.path());
@@ -186,7 +205,10 @@ int E2eRun::exitCode() const {
 }
 
 QString E2eRun::standardError() const {
-    return process_ ? QString::fromLocal8Bit(process_->readAllStandardError()) : QString();
+    if (process_) {
+        errorOutput_ += process_->readAllStandardError();
+    }
+    return QString::fromLocal8Bit(errorOutput_);
 }
 
 bool E2eRun::retExists() const {

@@ -21,7 +21,8 @@
 //
 // Either runToEnd() (the tool must end by itself within the time limit), or start() and
 // then checks while it runs (waitUntil, keepsRunning) and stop(). A run still going when
-// the object is destroyed is killed.
+// the object is destroyed is killed. In a build with VUZUVEVA_SANITIZE, a sanitizer report
+// in the tool's error output fails the test (checked at the next start and at the end).
 //
 //   E2eRun run;
 //   ASSERT_TRUE(run.runToEnd({u"DISCO"_s, u"z"_s}));
@@ -73,6 +74,7 @@ public:
     // After the end: whether the tool ended normally, and its exit code.
     bool endedNormally() const;
     int exitCode() const;
+    // Everything the tool has written to its error output so far.
     QString standardError() const;
 
     bool retExists() const;
@@ -86,8 +88,11 @@ public:
     QString journalFile() const;
 
 private:
+    void checkSanitizerReports() const;
+
     TempFolder root_;
     QProcessEnvironment environment_;
     std::unique_ptr<QProcess> process_;
+    mutable QByteArray errorOutput_; // of process_, as read so far
     bool unprivileged_ = false;
 };

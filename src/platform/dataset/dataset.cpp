@@ -6,20 +6,16 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text as a single-byte field of `width` holds it: its first `width` characters, each
-// one byte of the code page. Text that fits is kept as it is, without a copy.
-QString storedText(const QString& value, int width) {
-    const QStringView kept = QStringView(value).left(width);
-    if (windows1252::canEncode(kept)) {
-        return kept.size() == value.size() ? value : kept.toString();
-    }
-    return windows1252::decode(windows1252::encode(kept));
-}
+// Record blocks start small (most datasets hold a record or a few) and double up to a size
+// at which their number no longer matters.
+constexpr std::size_t firstBlockSize = 4096;
+constexpr std::size_t largestBlockSize = std::size_t{1} << 20;
 
 // Field names match regardless of the case of the letters a to z only.
 bool sameFieldName(QStringView a, QStringView b) {
@@ -78,23 +74,22 @@ int Dataset::requireField(const QString& name) const {
 
 void Dataset::empty() {
     records_.clear();
+    blocks_.clear();
+    blockSize_ = 0;
+    blockUsed_ = 0;
+    blobs_.clear();
     pending_ = false;
-}
-
-Dataset::Record Dataset::blankRecord() const {
-    Record record;
-    record.texts.resize(static_cast<qsizetype>(fields_.size()));
-    if (hasBlobFields_) {
-        record.blobs.resize(static_cast<qsizetype>(fields_.size()));
-    }
-    return record;
 }
 
 void Dataset::append() {
     if (pending_) {
         post();
     }
-    pendingRecord_ = blankRecord();
+    pendingTexts_.assign(fields_.size(), QByteArray());
+    pendingBlobs_.clear();
+    if (hasBlobFields_) {
+        pendingBlobs_.resize(static_cast<qsizetype>(fields_.size()));
+    }
     pending_ = true;
 }
 
@@ -118,17 +113,19 @@ void Dataset::setField(const QString& name, const QString& value) {
 }
 
 void Dataset::setField(int field, const QString& value) {
-    const int index = writableField(field, FieldKind::Text);
-    pendingRecord_.texts[index] = storedText(value, fields_[static_cast<std::size_t>(index)].width);
+    const auto index = static_cast<std::size_t>(writableField(field, FieldKind::Text));
+    // One byte a character: the first `width` characters are the first `width` bytes.
+    pendingTexts_[index] = windows1252::encode(QStringView(value).left(fields_[index].width));
 }
 
 QString Dataset::pendingText(int field) const {
-    return pendingRecord_.texts[writableField(field, FieldKind::Text)];
+    return windows1252::decode(
+        pendingTexts_[static_cast<std::size_t>(writableField(field, FieldKind::Text))]);
 }
 
 void Dataset::setBlob(const QString& name, const QByteArray& bytes) {
     const int index = writableField(requireField(name), FieldKind::Blob);
-    pendingRecord_.blobs[index] = bytes;
+    pendingBlobs_[index] = bytes;
 }
 
 void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
@@ -137,7 +134,7 @@ void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
     }
-    pendingRecord_.blobs[index] = file.readAll();
+    pendingBlobs_[index] = file.readAll();
 }
 
 void Dataset::clearField(const QString& name) {
@@ -146,39 +143,81 @@ void Dataset::clearField(const QString& name) {
         throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
     }
     if (fields_[static_cast<std::size_t>(index)].kind == FieldKind::Blob) {
-        pendingRecord_.blobs[index].clear();
+        pendingBlobs_[index].clear();
     } else {
-        pendingRecord_.texts[index].clear();
+        pendingTexts_[static_cast<std::size_t>(index)].clear();
     }
+}
+
+char* Dataset::allocateRecord(std::size_t size) {
+    if (blocks_.empty() || blockUsed_ + size > blockSize_) {
+        const std::size_t next =
+            blocks_.empty() ? firstBlockSize : std::min(blockSize_ * 2, largestBlockSize);
+        blockSize_ = std::max(next, size);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    records_.push_back(
+        {static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(blockUsed_)});
+    char* at = blocks_.back().get() + blockUsed_;
+    blockUsed_ += size;
+    return at;
 }
 
 void Dataset::post() {
     if (!pending_) {
         throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
     }
-    records_.push_back(std::move(pendingRecord_));
-    pendingRecord_ = {};
+    const std::size_t count = fields_.size();
+    std::size_t textBytes = 0;
+    for (const QByteArray& value : pendingTexts_) {
+        textBytes += static_cast<std::size_t>(value.size());
+    }
+    char* const record = allocateRecord(count * sizeof(std::uint32_t) + textBytes);
+    char* const data = record + count * sizeof(std::uint32_t);
+    std::uint32_t end = 0;
+    for (std::size_t f = 0; f < count; ++f) {
+        const QByteArray& value = pendingTexts_[f];
+        std::memcpy(data + end, value.constData(), static_cast<std::size_t>(value.size()));
+        end += static_cast<std::uint32_t>(value.size());
+        std::memcpy(record + f * sizeof end, &end, sizeof end);
+    }
+    if (hasBlobFields_) {
+        blobs_.push_back(std::move(pendingBlobs_));
+        pendingBlobs_ = {};
+    }
     pending_ = false;
+}
+
+QByteArrayView Dataset::storedBytes(int record, int field) const {
+    const Location at = records_[static_cast<std::size_t>(record)];
+    const char* const base = blocks_[at.block].get() + at.offset;
+    const auto f = static_cast<std::size_t>(field);
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    if (f > 0) {
+        std::memcpy(&begin, base + (f - 1) * sizeof begin, sizeof begin);
+    }
+    std::memcpy(&end, base + f * sizeof end, sizeof end);
+    return QByteArrayView(base + fields_.size() * sizeof end + begin, end - begin);
 }
 
 QString Dataset::text(int record, int field) const {
     Q_ASSERT(record >= 0 && record < recordCount());
     Q_ASSERT(field >= 0 && field < static_cast<int>(fields_.size()));
-    const Record& r = records_[static_cast<std::size_t>(record)];
     if (fields_[static_cast<std::size_t>(field)].kind == FieldKind::Blob) {
-        return windows1252::decode(r.blobs[field]);
+        return windows1252::decode(blobs_[static_cast<std::size_t>(record)][field]);
     }
-    return r.texts[field];
+    return windows1252::decode(storedBytes(record, field));
 }
 
 QByteArray Dataset::bytes(int record, int field) const {
     Q_ASSERT(record >= 0 && record < recordCount());
     Q_ASSERT(field >= 0 && field < static_cast<int>(fields_.size()));
-    const Record& r = records_[static_cast<std::size_t>(record)];
     if (fields_[static_cast<std::size_t>(field)].kind == FieldKind::Blob) {
-        return r.blobs[field];
+        return blobs_[static_cast<std::size_t>(record)][field];
     }
-    return windows1252::encode(r.texts[field]);
+    return storedBytes(record, field).toByteArray();
 }
 
 QString Dataset::text(int record, const QString& field) const {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // An in-memory table of records, filled by a job and read by the report engine.
@@ -80,20 +82,29 @@ public:
     QByteArray bytes(int record, const QString& field) const;
 
 private:
-    // One slot per field: text fields use `texts`, blob fields `blobs`. A dataset without
-    // blob fields keeps `blobs` empty.
-    struct Record {
-        QList<QString> texts;
-        QList<QByteArray> blobs;
+    // Posted records lie in blocks of memory, each record as its text fields' Windows-1252
+    // bytes one after another, preceded by where each field ends: one allocation per
+    // thousands of records instead of one per value, and one byte per character. Blob
+    // values, rare, are kept apart.
+    struct Location {
+        std::uint32_t block;
+        std::uint32_t offset; // of the record's field ends in the block
     };
 
     int writableField(int field, FieldKind kind) const;
-    Record blankRecord() const;
+    // The stored bytes of text field `field` of a posted record.
+    QByteArrayView storedBytes(int record, int field) const;
+    char* allocateRecord(std::size_t size);
 
     QString name_;
     std::vector<Field> fields_;
     bool hasBlobFields_ = false;
-    std::vector<Record> records_;
-    Record pendingRecord_;
+    std::vector<Location> records_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockSize_ = 0;            // of the last block
+    std::size_t blockUsed_ = 0;            // bytes taken in the last block
+    std::vector<QList<QByteArray>> blobs_; // per posted record, when there are blob fields
+    std::vector<QByteArray> pendingTexts_;
+    QList<QByteArray> pendingBlobs_;
     bool pending_ = false;
 };

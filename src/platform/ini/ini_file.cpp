@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,18 @@ inline char16_t folded(char16_t ch) {
         return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
     }
     return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(ch)));
+}
+
+// The case-folded character of every byte of the code page, as names are compared.
+const std::array<char16_t, 256>& foldedBytes() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> folds{};
+        for (std::size_t b = 0; b < folds.size(); ++b) {
+            folds[b] = folded(windows1252::character(static_cast<unsigned char>(b)));
+        }
+        return folds;
+    }();
+    return table;
 }
 
 // A name asked for loses the blanks around it (blanks only: a tab stays and then matches
@@ -69,9 +83,19 @@ QByteArray profileBytes(const QString& path) {
         }
         throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Read into a buffer of the file's size: reading to the end grows one by doubling, which
+    // costs half as much again for a large file.
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read >= 0) {
+        bytes.truncate(read);
+        bytes.append(file.readAll()); // a file that grew since its size was taken
+    }
+    if (read < 0 || file.error() != QFileDevice::NoError) {
         throw Error(u"Cannot read file \"%1\". %2"_s.arg(path, file.errorString()));
+    }
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw Error(u"Cannot read file \"%1\": it is larger than 4 GiB."_s.arg(path));
     }
     return bytes;
 }
@@ -86,6 +110,11 @@ IniFile::IniFile(const QString& path) : path_(path), bytes_(profileBytes(path)) 
 void IniFile::parse() {
     const char* const data = bytes_.constData();
     const qsizetype size = bytes_.size();
+    // A key takes a line: room for one a line, so that the list never grows by copying.
+    // Lines end at LF (CR LF included), or in files without one at CR.
+    const auto lines = std::count(data, data + size, '\n');
+    entries_.reserve(
+        static_cast<std::size_t>((lines > 0 ? lines : std::count(data, data + size, '\r')) + 1));
     // Where to look for a byte in [from, to): its position, or -1.
     const auto position = [data](char byte, qsizetype from, qsizetype to) -> qsizetype {
         const void* found = std::memchr(data + from, byte, static_cast<std::size_t>(to - from));
@@ -158,8 +187,9 @@ void IniFile::parseLine(Line line, bool& inSection) {
             while (nameEnd > nameBegin && isTrimmed(data[nameEnd - 1])) {
                 --nameEnd;
             }
-            sections_.push_back({foldName(nameBegin, nameEnd), nameEnd - nameBegin,
-                                 static_cast<qsizetype>(entries_.size()), 0});
+            sections_.push_back({foldName(nameBegin, nameEnd),
+                                 static_cast<std::uint32_t>(nameEnd - nameBegin),
+                                 static_cast<std::uint32_t>(entries_.size()), 0});
             inSection = true;
             return;
         }
@@ -195,20 +225,22 @@ void IniFile::parseLine(Line line, bool& inSection) {
     }
     valueLength = std::min(valueLength, maxValueLength);
 
-    entries_.push_back({foldName(begin, nameEnd), nameEnd - begin, value, valueLength,
+    entries_.push_back({static_cast<std::uint32_t>(begin),
+                        static_cast<std::uint32_t>(nameEnd - begin),
+                        static_cast<std::uint32_t>(value), static_cast<std::uint16_t>(valueLength),
                         line.nul >= value && line.nul < value + valueLength});
     ++sections_.back().entryCount;
 }
 
-qsizetype IniFile::foldName(qsizetype begin, qsizetype end) {
+std::uint32_t IniFile::foldName(qsizetype begin, qsizetype end) {
     const qsizetype offset = folded_.size();
     folded_.resize(offset + (end - begin));
     char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
+    const std::array<char16_t, 256>& folds = foldedBytes();
     for (qsizetype i = begin; i < end; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes_[i]);
-        *out++ = folded(byte < 0x80 ? byte : windows1252::character(byte));
+        *out++ = folds[static_cast<unsigned char>(bytes_[i])];
     }
-    return offset;
+    return static_cast<std::uint32_t>(offset);
 }
 
 void IniFile::indexSections() {
@@ -247,14 +279,17 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     if (s == nullptr) {
         return nullptr;
     }
-    const QStringView wanted = withoutBlanks(key);
+    const RequestedName wanted(key);
+    const QStringView name = wanted.view();
+    const std::array<char16_t, 256>& folds = foldedBytes();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(bytes_.constData());
     const auto sameName = [&](const Entry& entry) {
-        if (entry.nameLength != wanted.size()) {
+        if (entry.nameLength != name.size()) {
             return false;
         }
-        const QStringView name = foldedName(entry.name, entry.nameLength);
+        const unsigned char* const own = bytes + entry.name;
         for (qsizetype i = 0; i < name.size(); ++i) {
-            if (name[i].unicode() != folded(wanted[i].unicode())) {
+            if (folds[own[i]] != name[i].unicode()) {
                 return false;
             }
         }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 // A profile (INI) file read with the Windows profile rules that the calling program's
@@ -51,20 +52,21 @@ public:
     QStringList numberedSections(const QString& prefix) const;
 
 private:
-    // Names are offsets into folded_, values offsets into bytes_: the file is cut into
-    // pieces once, and a value is decoded only when it is read.
+    // Offsets into bytes_ (section names: into folded_): the file is cut into pieces once, a
+    // value is decoded only when it is read, and a key's name is compared where it lies.
+    // 16 bytes a key, so that files of hundreds of thousands of keys stay small.
     struct Entry {
-        qsizetype name;
-        qsizetype nameLength;
-        qsizetype value;
-        qsizetype valueLength;
-        bool valueHoldsNul; // text follows a NUL inside the value
+        std::uint32_t name;
+        std::uint32_t nameLength;
+        std::uint32_t value;
+        std::uint16_t valueLength; // at most maxValueLength
+        bool valueHoldsNul;        // text follows a NUL inside the value
     };
     struct Section {
-        qsizetype name;
-        qsizetype nameLength;
-        qsizetype firstEntry;
-        qsizetype entryCount;
+        std::uint32_t name; // into folded_
+        std::uint32_t nameLength;
+        std::uint32_t firstEntry;
+        std::uint32_t entryCount;
     };
     // One line of the file: [begin, end) without its line end; the first '=' and the first
     // NUL in it, or -1.
@@ -79,7 +81,8 @@ private:
     void parse();
     // `inSection`: whether key lines have a section to go to (none before the first).
     void parseLine(Line line, bool& inSection);
-    qsizetype foldName(qsizetype begin, qsizetype end);
+    // Appends the section name at [begin, end) of bytes_ to folded_, case-folded; its offset.
+    std::uint32_t foldName(qsizetype begin, qsizetype end);
     void indexSections();
     const Section* findSection(const QString& section) const;
     const Entry* find(const QString& section, const QString& key) const;
@@ -87,7 +90,7 @@ private:
 
     QString path_;
     QByteArray bytes_; // the whole file, as Windows-1252 bytes
-    QString folded_;   // section and key names, case-folded once for every lookup
+    QString folded_;   // section names, case-folded once for every lookup
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     // The first section of each case-folded name (views into folded_): files with thousands

@@ -43,18 +43,23 @@ int FontMetrics::faceIndex(const Font& font) {
     return static_cast<int>(font.family) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
 }
 
-double FontMetrics::width(const Font& font, QStringView text) const {
-    const Face& face = faces_[static_cast<std::size_t>(faceIndex(font))];
+FontMetrics::FontMetrics(const std::array<Face, 12>& faces) : faces_(faces) {
+    for (std::size_t f = 0; f < faces_.size(); ++f) {
+        for (std::size_t u = 0; u < 256; ++u) {
+            latin1_[f][u] = faces_[f].widths[windows1252::byteOf(static_cast<char16_t>(u))];
+        }
+    }
+}
+
+double FontMetrics::units(const Font& font, QStringView text) const {
+    const auto face = static_cast<std::size_t>(faceIndex(font));
+    const std::array<double, 256>& latin1 = latin1_[face];
     double units = 0;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        // Latin-1 characters are their own byte; only the rest needs the code page table.
-        const auto byte = (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-                              ? static_cast<unsigned char>(u)
-                              : static_cast<unsigned char>(windows1252::encode(QString(ch))[0]);
-        units += face.widths[byte];
+        units += u < 256 ? latin1[u] : faces_[face].widths[windows1252::byteOf(u)];
     }
-    return units * font.sizePt / 1000.0 * mmPerPt;
+    return units;
 }
 
 double FontMetrics::ascent(const Font& font) const {

@@ -3,7 +3,7 @@
 #include "platform/report/font_metrics.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
-#include "platform/text/windows1252.h"
+#include "platform/system/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <hpdf_pages.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +23,12 @@ namespace {
 
 constexpr double ptPerMm = 72.0 / 25.4;
 
-// Draws the operations of one page, keeping the graphics state libharu already has so that
-// unchanged fonts and colours are not written again for every line.
+// Draws the operations of one page into its content stream, keeping the graphics state the
+// stream already has so that unchanged fonts and colours are not written again for every line.
 class PagePainter {
 public:
-    PagePainter(const HpdfDocument& doc, HPDF_Page page, double pageHeightMm,
-                std::array<HPDF_Font, 12>& fonts, PdfWriter::Images& images)
-        : doc_(doc), page_(page), height_(pageHeightMm * ptPerMm), fonts_(fonts), images_(images) {}
+    PagePainter(PdfResources& resources, ContentStream& out, double pageHeightMm)
+        : resources_(resources), out_(out), height_(pageHeightMm * ptPerMm) {}
 
     ~PagePainter() { endText(); }
     PagePainter(const PagePainter&) = delete;
@@ -36,17 +36,17 @@ public:
 
     void operator()(const TextOp& op) {
         if (!inText_) {
-            HPDF_Page_BeginText(page_);
+            out_.beginText();
             inText_ = true;
         }
         const int face = FontMetrics::faceIndex(op.font);
-        HPDF_Font& font = fonts_[static_cast<std::size_t>(face)];
-        if (font == nullptr) {
-            font = doc_.checked(HPDF_GetFont(doc_.get(), baseFontName(op.font), "WinAnsiEncoding"),
-                                "Cannot load a font of the PDF");
+        if (!(op.font.sizePt > 0 && op.font.sizePt <= HPDF_MAX_FONTSIZE)) {
+            throw Error(u"Cannot draw a page of the PDF: a font size of %1 pt is outside the "
+                        u"0 to %2 pt a PDF allows."_s.arg(QString::number(op.font.sizePt),
+                                                          QString::number(HPDF_MAX_FONTSIZE)));
         }
         if (face != face_ || op.font.sizePt != size_) {
-            HPDF_Page_SetFontAndSize(page_, font, static_cast<HPDF_REAL>(op.font.sizePt));
+            out_.setFont(resources_.font(op.font), op.font.sizePt);
             face_ = face;
             size_ = op.font.sizePt;
         }
@@ -55,12 +55,11 @@ public:
         const double wordSpace =
             std::clamp(op.wordSpacingPt, double{HPDF_MIN_WORDSPACE}, double{HPDF_MAX_WORDSPACE});
         if (wordSpace != wordSpace_) {
-            HPDF_Page_SetWordSpace(page_, static_cast<HPDF_REAL>(wordSpace));
+            out_.setWordSpacing(wordSpace);
             wordSpace_ = wordSpace;
         }
         setFill(op.color);
-        const QByteArray bytes = windows1252::encode(op.text);
-        HPDF_Page_TextOut(page_, x(op.x), y(op.baseline), bytes.constData());
+        out_.showTextAt(x(op.x), y(op.baseline), op.text);
         if (op.strikeWidth > 0) {
             strike(op);
         }
@@ -69,9 +68,9 @@ public:
     void operator()(const LineOp& op) {
         endText();
         setStroke(op.color, op.widthPt);
-        HPDF_Page_MoveTo(page_, x(op.x1), y(op.y1));
-        HPDF_Page_LineTo(page_, x(op.x2), y(op.y2));
-        HPDF_Page_Stroke(page_);
+        out_.moveTo(x(op.x1), y(op.y1));
+        out_.lineTo(x(op.x2), y(op.y2));
+        out_.stroke();
     }
 
     void operator()(const RectOp& op) {
@@ -86,30 +85,21 @@ public:
         if (op.fill) {
             setFill(*op.fill);
         }
-        HPDF_Page_Rectangle(page_, x(op.box.x), y(op.box.y + op.box.height), length(op.box.width),
-                            length(op.box.height));
+        out_.rectangle(x(op.box.x), y(op.box.y + op.box.height), length(op.box.width),
+                       length(op.box.height));
         if (stroke && op.fill) {
-            HPDF_Page_FillStroke(page_);
+            out_.fillAndStroke();
         } else if (op.fill) {
-            HPDF_Page_Fill(page_);
+            out_.fill();
         } else {
-            HPDF_Page_Stroke(page_);
+            out_.stroke();
         }
     }
 
     void operator()(const ImageOp& op) {
         endText();
-        auto& [kept, image] = images_[op.image.get()];
-        if (image == nullptr) {
-            kept = op.image; // the key's address stays taken while the PDF refers to it
-            image = doc_.checked(HPDF_LoadJpegImageFromMem(
-                                     doc_.get(),
-                                     reinterpret_cast<const HPDF_BYTE*>(op.image->jpeg.constData()),
-                                     static_cast<HPDF_UINT>(op.image->jpeg.size())),
-                                 "Cannot place a picture in the PDF");
-        }
-        HPDF_Page_DrawImage(page_, image, x(op.box.x), y(op.box.y + op.box.height),
-                            length(op.box.width), length(op.box.height));
+        out_.drawImage(resources_.image(op.image), x(op.box.x), y(op.box.y + op.box.height),
+                       length(op.box.width), length(op.box.height));
     }
 
 private:
@@ -118,46 +108,46 @@ private:
         endText();
         const double middle = op.baseline - 0.28 * op.font.sizePt / ptPerMm;
         setStroke(op.color, op.font.sizePt / 12);
-        HPDF_Page_MoveTo(page_, x(op.x), y(middle));
-        HPDF_Page_LineTo(page_, x(op.x + op.strikeWidth), y(middle));
-        HPDF_Page_Stroke(page_);
+        out_.moveTo(x(op.x), y(middle));
+        out_.lineTo(x(op.x + op.strikeWidth), y(middle));
+        out_.stroke();
     }
 
-    HPDF_REAL x(double mm) const { return static_cast<HPDF_REAL>(mm * ptPerMm); }
-    HPDF_REAL y(double mm) const { return static_cast<HPDF_REAL>(height_ - mm * ptPerMm); }
-    static HPDF_REAL length(double mm) { return static_cast<HPDF_REAL>(mm * ptPerMm); }
-    static HPDF_REAL channel(int value) { return static_cast<HPDF_REAL>(value / 255.0); }
+    double x(double mm) const { return mm * ptPerMm; }
+    double y(double mm) const { return height_ - mm * ptPerMm; }
+    static double length(double mm) { return mm * ptPerMm; }
+    static double channel(int value) { return value / 255.0; }
 
     void endText() {
         if (inText_) {
-            HPDF_Page_EndText(page_);
+            out_.endText();
             inText_ = false;
         }
     }
     void setFill(const QColor& color) {
         if (color != fill_) {
-            HPDF_Page_SetRGBFill(page_, channel(color.red()), channel(color.green()),
-                                 channel(color.blue()));
+            out_.setFillRgb(channel(color.red()), channel(color.green()), channel(color.blue()));
             fill_ = color;
         }
     }
     void setStroke(const QColor& color, double widthPt) {
         if (color != stroke_) {
-            HPDF_Page_SetRGBStroke(page_, channel(color.red()), channel(color.green()),
-                                   channel(color.blue()));
+            out_.setStrokeRgb(channel(color.red()), channel(color.green()), channel(color.blue()));
             stroke_ = color;
         }
         if (widthPt != lineWidth_) {
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(widthPt));
+            if (widthPt < 0) {
+                throw Error(u"Cannot draw a page of the PDF: a line %1 pt wide."_s.arg(
+                    QString::number(widthPt)));
+            }
+            out_.setLineWidth(widthPt);
             lineWidth_ = widthPt;
         }
     }
 
-    const HpdfDocument& doc_;
-    HPDF_Page page_;
+    PdfResources& resources_;
+    ContentStream& out_;
     double height_;
-    std::array<HPDF_Font, 12>& fonts_;
-    PdfWriter::Images& images_;
     bool inText_ = false;
     int face_ = -1;
     double size_ = 0;
@@ -167,10 +157,31 @@ private:
     double lineWidth_ = 1;
 };
 
+// Where the pages' drawing waits: in `preferred` when it takes a file, else in the
+// temporary folder; in memory when neither does or no folder is given.
+std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
+    if (preferred.isEmpty()) {
+        return nullptr;
+    }
+    for (const QString& folder : {preferred, folders::temp()}) {
+        if (!QFileInfo(folder).isDir()) {
+            continue;
+        }
+        try {
+            return std::make_unique<ContentSpill>(folder);
+        } catch (const Error&) {
+            // a read-only folder, a file system without room: the next one, or memory
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
-PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm)
-    : heightMm_(heightMm), widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
+PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
+                     const QString& scratchFolder)
+    : resources_(doc_), spill_(makeSpill(scratchFolder)), heightMm_(heightMm),
+      widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
       heightPt_(static_cast<HPDF_REAL>(heightMm * ptPerMm)) {
     // Pages hang from a tree of page lists instead of one list, which libharu limits to
     // 32,767 entries: any page count fits.
@@ -181,18 +192,29 @@ PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightM
     doc_.check("Cannot start the PDF");
 }
 
-void PdfWriter::draw(HPDF_Page page, const std::vector<PageOp>& ops) {
+void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
     // Each drawing leaves the page's graphics state as it found it, so that what is added
     // later starts from the PDF's defaults, as the painter assumes.
-    HPDF_Page_GSave(page);
+    const HPDF_Page page = pages_[index];
+    content_.clear();
+    content_.saveState();
     {
-        PagePainter painter(doc_, page, heightMm_, fonts_, images_);
+        PagePainter painter(resources_, content_, heightMm_);
         for (const PageOp& op : ops) {
             std::visit(painter, op);
         }
     }
-    HPDF_Page_GRestore(page);
+    content_.restoreState();
     doc_.check("Cannot draw a page of the PDF");
+    const QByteArrayView bytes = content_.bytes();
+    if (spill_) {
+        spill_->append(index, page, bytes);
+    } else {
+        HPDF_Stream_Write(static_cast<HPDF_PageAttr>(page->attr)->stream,
+                          reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
+                          static_cast<HPDF_UINT>(bytes.size()));
+        doc_.check("Cannot draw a page of the PDF");
+    }
 }
 
 void PdfWriter::pageDone(int /*number*/, Page& page) {
@@ -200,13 +222,14 @@ void PdfWriter::pageDone(int /*number*/, Page& page) {
     HPDF_Page_SetWidth(pdfPage, widthPt_);
     HPDF_Page_SetHeight(pdfPage, heightPt_);
     doc_.check("Cannot size a page of the PDF");
+    resources_.attachTo(pdfPage);
     pages_.push_back(pdfPage);
-    draw(pdfPage, page.ops);
+    draw(pages_.size() - 1, page.ops);
 }
 
 void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
     if (!ops.empty()) {
-        draw(pages_.at(static_cast<std::size_t>(number - 1)), ops);
+        draw(static_cast<std::size_t>(number - 1), ops);
     }
 }
 
@@ -224,6 +247,9 @@ void PdfWriter::save(const QString& path) const {
         throw Error(u"Cannot create the file \"%1\". %2"_s.arg(shown, temporary.errorString()));
     }
     temporary.close();
+    if (spill_) {
+        spill_->flush();
+    }
     HPDF_SaveToFile(doc_.get(), QFile::encodeName(temporary.fileName()).constData());
     doc_.check("Cannot write the PDF");
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),

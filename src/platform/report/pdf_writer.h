@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/report/content_spill.h"
+#include "platform/report/content_stream.h"
 #include "platform/report/hpdf_document.h"
 #include "platform/report/page_ops.h"
+#include "platform/report/pdf_resources.h"
 
 #include <QString>
-#include <array>
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class PdfRenderer;
@@ -15,14 +15,20 @@ class PdfRenderer;
 namespace report {
 
 // Draws pages into a PDF one at a time, as the layout finishes them, and writes the file at
-// the end: a page's operations are drawn and can be released at once. libharu keeps each
-// page's drawing (its content stream) until the file is written; that is the memory a
-// document needs. Fonts, pictures and the document information as PdfRenderer says.
+// the end: a page's operations are drawn and can be released at once. libharu keeps every
+// page until the file is written; the drawing of each (its content stream, the bulk of a
+// page) waits in a temporary file in the meantime (ContentSpill), and all pages share one
+// resource dictionary (PdfResources), so that what a document holds in memory is libharu's
+// small record of each page. Fonts, pictures and the document information as PdfRenderer
+// says.
 class PdfWriter : public PageSink {
 public:
-    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings. Throws Error when
-    // libharu cannot start a document.
-    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm);
+    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings. The pages' drawing
+    // waits in `scratchFolder` (the output's folder, so that it goes to the disk the PDF goes
+    // to), else in the temporary folder, else in memory when neither takes a file or no
+    // folder is given. Throws Error when libharu cannot start a document.
+    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
+              const QString& scratchFolder = {});
 
     // Adds page `number` (the next one) and draws it. Throws Error on any libharu fault.
     void pageDone(int number, Page& page) override;
@@ -36,21 +42,17 @@ public:
     // fails. Throws Error when the folder does not exist or the file cannot be written.
     void save(const QString& path) const;
 
-    // Pictures loaded into the document, by the picture they were made from (kept alive so
-    // that its address is not reused).
-    using Images =
-        std::map<const PdfImage*, std::pair<std::shared_ptr<const PdfImage>, HPDF_Image>>;
-
 private:
-    void draw(HPDF_Page page, const std::vector<PageOp>& ops);
+    void draw(std::size_t index, const std::vector<PageOp>& ops);
 
     HpdfDocument doc_;
+    PdfResources resources_;
+    std::unique_ptr<ContentSpill> spill_; // null: the drawing stays in libharu's memory
+    ContentStream content_;
     double heightMm_;
     HPDF_REAL widthPt_;
     HPDF_REAL heightPt_;
     std::vector<HPDF_Page> pages_;
-    std::array<HPDF_Font, 12> fonts_{};
-    Images images_;
 };
 
 } // namespace report

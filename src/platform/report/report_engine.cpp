@@ -7,6 +7,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +32,11 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     // Each page is drawn into the PDF as soon as it is laid out, and released.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
-    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight);
+    // The pages' drawing waits beside the output file, on the disk the PDF goes to.
+    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
+                             destination_ == Destination::File
+                                 ? QFileInfo(outputFileName_).absolutePath()
+                                 : folders::temp());
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);

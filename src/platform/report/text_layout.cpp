@@ -43,7 +43,7 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
         if (wrap) {
             wrapParagraph(paragraph, font, width, lines);
         } else {
-            lines.push_back({paragraph, true});
+            lines.push_back({paragraph, true, metrics_.width(font, paragraph)});
         }
         if (end >= text.size()) {
             break;
@@ -57,18 +57,23 @@ std::vector<TextLayout::Line> TextLayout::breakLines(const QString& text, const 
 
 void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, double width,
                                std::vector<Line>& lines) const {
+    // Widths add up in font units (whole numbers, so exactly), and become millimetres only to
+    // be compared with the box: a line's width is that of its text, however it was summed.
+    const auto mm = [&font](double units) { return FontMetrics::millimetres(font, units); };
+    const double limit = width + tolerance;
     // Most paragraphs fit on one line: measured once and kept whole.
-    if (metrics_.width(font, paragraph) <= width + tolerance) {
-        lines.push_back({paragraph, true});
+    const double whole = metrics_.units(font, paragraph);
+    if (mm(whole) <= limit) {
+        lines.push_back({paragraph, true, mm(whole)});
         return;
     }
     // Words are the stretches between single blanks, so a line of whole words is the stretch
     // of the paragraph from its first word to its last.
     const QStringView text(paragraph);
-    const double blank = metrics_.width(font, u" ");
+    const double blank = metrics_.units(font, u" ");
     qsizetype lineStart = 0;
     qsizetype lineEnd = 0;
-    double lineWidth = 0;
+    double lineUnits = 0;
     bool used = false; // the line holds at least one word (maybe an empty one)
     qsizetype start = 0;
     while (true) {
@@ -76,36 +81,37 @@ void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, doubl
         if (end < 0) {
             end = paragraph.size();
         }
-        double wordWidth = metrics_.width(font, text.mid(start, end - start));
-        if (used && lineWidth + blank + wordWidth <= width + tolerance) {
+        double wordUnits = metrics_.units(font, text.mid(start, end - start));
+        if (used && mm(lineUnits + blank + wordUnits) <= limit) {
             lineEnd = end;
-            lineWidth += blank + wordWidth;
+            lineUnits += blank + wordUnits;
         } else {
             if (used) {
-                lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), false});
+                lines.push_back(
+                    {paragraph.mid(lineStart, lineEnd - lineStart), false, mm(lineUnits)});
             }
             // A word wider than the whole box is cut where the box ends, at least one letter
             // a line.
             qsizetype wordStart = start;
-            while (wordWidth > width + tolerance && end - wordStart > 1) {
+            while (mm(wordUnits) > limit && end - wordStart > 1) {
                 qsizetype fit = 1;
-                double fitWidth = metrics_.width(font, text.mid(wordStart, 1));
+                double fitUnits = metrics_.units(font, text.mid(wordStart, 1));
                 while (wordStart + fit < end) {
                     const double next =
-                        fitWidth + metrics_.width(font, text.mid(wordStart + fit, 1));
-                    if (next > width + tolerance) {
+                        fitUnits + metrics_.units(font, text.mid(wordStart + fit, 1));
+                    if (mm(next) > limit) {
                         break;
                     }
-                    fitWidth = next;
+                    fitUnits = next;
                     ++fit;
                 }
-                lines.push_back({paragraph.mid(wordStart, fit), false});
+                lines.push_back({paragraph.mid(wordStart, fit), false, mm(fitUnits)});
                 wordStart += fit;
-                wordWidth = metrics_.width(font, text.mid(wordStart, end - wordStart));
+                wordUnits = metrics_.units(font, text.mid(wordStart, end - wordStart));
             }
             lineStart = wordStart;
             lineEnd = end;
-            lineWidth = wordWidth;
+            lineUnits = wordUnits;
             used = true;
         }
         if (end >= paragraph.size()) {
@@ -113,7 +119,7 @@ void TextLayout::wrapParagraph(const QString& paragraph, const Font& font, doubl
         }
         start = end + 1;
     }
-    lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), true});
+    lines.push_back({paragraph.mid(lineStart, lineEnd - lineStart), true, mm(lineUnits)});
 }
 
 TextLayout::Fitted TextLayout::fitAt(const QString& text, const TextElement& element,
@@ -136,7 +142,7 @@ TextLayout::Fitted TextLayout::fitAt(const QString& text, const TextElement& ele
         sizePt / ptPerMm;
     if (!element.wrap) {
         for (const Line& line : result.lines) {
-            if (metrics_.width(result.font, line.text) > box.width + tolerance) {
+            if (line.width > box.width + tolerance) {
                 result.fitsWidth = false;
                 break;
             }
@@ -182,9 +188,9 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
         op.text = line.text;
         op.baseline = lineTop(text, box, i) + ascent;
         // A left-aligned line needs its width only to be struck through.
-        const double lineWidth = element.alignment == Alignment::Left && !element.strike
-                                     ? 0
-                                     : metrics_.width(font, line.text);
+        const double lineWidth = element.alignment == Alignment::Left && !element.strike ? 0
+                                 : line.width >= 0 ? line.width
+                                                   : metrics_.width(font, line.text);
         switch (element.alignment) {
         case Alignment::Left:
             op.x = box.x;

@@ -54,17 +54,19 @@ char16_t character(unsigned char byte) {
     return characters[byte];
 }
 
+unsigned char byteOf(char16_t unit) {
+    if (isOwnByte(unit)) {
+        return static_cast<unsigned char>(unit);
+    }
+    const int b = upperControlByte(unit);
+    return static_cast<unsigned char>(b < 0 ? '?' : b);
+}
+
 QByteArray encode(QStringView text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (isOwnByte(unit)) {
-            *out++ = static_cast<char>(unit);
-        } else {
-            const int b = upperControlByte(unit);
-            *out++ = static_cast<char>(b < 0 ? '?' : b);
-        }
+        *out++ = static_cast<char>(byteOf(ch.unicode()));
     }
     return bytes;
 }

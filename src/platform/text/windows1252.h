@@ -17,6 +17,9 @@ inline QString decode(const QByteArray& bytes) {
 // The character of one byte, as decode gives it.
 char16_t character(unsigned char byte);
 
+// The byte of one UTF-16 unit, '?' when the code page has none for it.
+unsigned char byteOf(char16_t unit);
+
 // Text to bytes, one byte per UTF-16 unit. A character that the code page cannot hold
 // becomes '?'.
 QByteArray encode(QStringView text);

@@ -109,3 +109,26 @@ TEST(Dataset, BlobFieldsHoldFileBytesAndClear) {
     logo.post();
     EXPECT_TRUE(logo.bytes(1, 0).isEmpty());
 }
+
+// Records lie in blocks of memory that grow as records come; a record wider than a block
+// gets one of its own. Every value reads back from wherever it lies.
+TEST(Dataset, ThousandsOfRecordsOfEveryLengthReadBackWhole) {
+    Dataset dataset(u"d"_s);
+    dataset.addTextField(u"numero"_s, 10).addTextField(u"texto"_s, 20000);
+    const auto text = [](int n) {
+        return QString(n % 97 == 0 ? 6000 + n % 1000 : n % 50, QChar(u'a' + n % 26));
+    };
+    constexpr int count = 20000;
+    for (int n = 0; n < count; ++n) {
+        dataset.append();
+        dataset.setField(0, QString::number(n));
+        dataset.setField(1, text(n));
+        dataset.post();
+    }
+    ASSERT_EQ(dataset.recordCount(), count);
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(dataset.text(n, 0), QString::number(n));
+        ASSERT_EQ(dataset.text(n, 1), text(n)) << n;
+    }
+    EXPECT_EQ(dataset.bytes(count - 1, 1), text(count - 1).toLatin1());
+}

@@ -4,7 +4,7 @@
 #include "platform/system/folders.h"
 #include "routines/globals.h"
 
-#include "support/temp_folder.h"
+#include "support/run_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,16 +56,7 @@ public:
 // Each test runs in its own working folder with its own executable folder.
 class Dispatch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(exe_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-        modoExecucao.clear();
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
+    void SetUp() override { modoExecucao.clear(); }
     QStringList run(const QStringList& arguments) {
         Recorder recorder;
         LauncherDispatch dispatch(arguments, recorder, recorder.work());
@@ -77,9 +68,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
 
-    TempFolder exe_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
+    const TempFolder& exe_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
 };
 
 TEST_F(Dispatch, EachModeRunsItsStepsInOrder) {

@@ -27,6 +27,7 @@ QByteArray profileBytes() {
                        "Empty=\n"
                        "Accented=a\xE7\xE3o \x80\r\n"
                        "Equals=a=b\r\n"
+                       "Situa\xC7\xC3O=accented name\r\n"
                        "\r\n"
                        "[ nada ]\r\n"
                        "; only a comment\r\n"
@@ -72,6 +73,7 @@ TEST_F(IniFileRules, ReadsValuesByTheProfileRules) {
         {u"Email", u"Empty", u""},
         {u"Email", u"Accented", u"ação €"}, // Windows-1252
         {u"Email", u"Equals", u"a=b"},
+        {u"Email", u"situação", u"accented name"}, // accented letters ignore case too
         {u"Email", u"Missing", u"default"},
         {u"Nada", u"x", u"default"},
         {u"", u"orphan", u"default"},

@@ -8,6 +8,7 @@
 #include "support/test_pictures.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -249,22 +250,32 @@ TEST(PdfRenderer, MorePagesThanOnePageListHoldsAreWritten) {
     EXPECT_TRUE(pageText(*pdf, count - 1).contains(u"page 33000"_s));
 }
 
-TEST(PdfRenderer, AFaultTheWriterReportsIsAnErrorAndLeavesTheOldFile) {
-    // A font size of 0 is refused by libharu when the page is drawn.
-    PagedReport report;
-    report.pages.resize(1);
-    TextOp text;
-    text.font.sizePt = 0;
-    text.text = u"x"_s;
-    report.pages[0].ops.emplace_back(text);
-    const TempFolder folder;
-    const QString path = folder.write(u"old.pdf"_s, "old");
-    try {
-        PdfRenderer().write(report, path);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& error) {
-        EXPECT_TRUE(error.text().startsWith(u"Cannot draw a page of the PDF (libharu error 0x"_s))
-            << error.text().toStdString();
+TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
+    TextOp unsized;
+    unsized.font.sizePt = 0; // no PDF font has it
+    unsized.text = u"x"_s;
+    ImageOp garbage; // libharu refuses what is not a JPEG
+    garbage.box = {10, 10, 20, 20};
+    garbage.image = std::make_shared<const PdfImage>(PdfImage{"not a jpeg", 4, 4});
+    const struct {
+        PageOp op;
+        QString message;
+    } cases[] = {{unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
+                 {garbage, u"Cannot place a picture in the PDF (libharu error 0x"_s}};
+    for (const auto& c : cases) {
+        PagedReport report;
+        report.pages.resize(1);
+        report.pages[0].ops.push_back(c.op);
+        const TempFolder folder;
+        const QString path = folder.write(u"old.pdf"_s, "old");
+        try {
+            PdfRenderer().write(report, path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.text().startsWith(c.message)) << error.text().toStdString();
+        }
+        EXPECT_EQ(fileBytes(path), QByteArray("old"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{u"old.pdf"_s});
     }
-    EXPECT_EQ(fileBytes(path), QByteArray("old"));
 }

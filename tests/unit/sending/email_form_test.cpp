@@ -8,8 +8,8 @@
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
 #include "support/qstring_printer.h"
+#include "support/run_folders.h"
 #include "support/smtp_peer.h"
-#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,9 +48,6 @@ private:
 class EmailForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
         previousTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
         configEmail = {};
@@ -59,8 +56,6 @@ protected:
     void TearDown() override {
         Interaction::install(nullptr);
         qputenv("TMPDIR", previousTemp_);
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
     }
 
     void writeIni(const SmtpPeer& peer) {
@@ -87,10 +82,10 @@ protected:
         QTest::mouseClick(child<QPushButton>(form, "btnEnviar"), Qt::LeftButton);
     }
 
-    TempFolder bin_;
-    TempFolder work_;
+    RunFolders folders_;
+    const TempFolder& bin_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
     TempFolder userTemp_;
-    QString previous_;
     QByteArray previousTemp_;
     QStringList messages_;
 };

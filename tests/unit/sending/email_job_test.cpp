@@ -5,8 +5,8 @@
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
 #include "support/qstring_printer.h"
+#include "support/run_folders.h"
 #include "support/smtp_peer.h"
-#include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,17 +34,8 @@ public:
 
 class EmailJob : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-        configEmail = {};
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-        LauncherView::setCurrent(nullptr);
-    }
+    void SetUp() override { configEmail = {}; }
+    void TearDown() override { LauncherView::setCurrent(nullptr); }
     void writeIni(const QByteArray& text) { work_.write(u"dados/email.ini"_s, text); }
     bool iniExists() const { return QFile::exists(work_.file(u"dados/email.ini"_s)); }
     QByteArray ret() const {
@@ -52,9 +43,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
+    const TempFolder& bin_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
 };
 
 } // namespace

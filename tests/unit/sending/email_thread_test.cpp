@@ -4,8 +4,8 @@
 #include "sending/email_form_fields.h"
 #include "sending/email_thread.h"
 #include "support/qstring_printer.h"
+#include "support/run_folders.h"
 #include "support/smtp_peer.h"
-#include "support/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,16 +69,6 @@ struct Outcome {
 
 class EmailThread : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folders::setExecutableForTesting(bin_.path());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(work_.path());
-    }
-    void TearDown() override {
-        QDir::setCurrent(previous_);
-        folders::setExecutableForTesting({});
-    }
-
     QString ret() const {
         QFile file(bin_.file(u"RET.TXT"_s));
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
@@ -107,9 +97,9 @@ protected:
 
     QString portOf(const SmtpPeer& peer) const { return QString::number(peer.port()); }
 
-    TempFolder bin_;
-    TempFolder work_;
-    QString previous_;
+    RunFolders folders_;
+    const TempFolder& bin_ = folders_.bin;
+    const TempFolder& work_ = folders_.work;
 };
 
 } // namespace

@@ -1,0 +1,172 @@
+#include "platform/report/content_stream.h"
+
+#include "platform/text/windows1252.h"
+
+#include <algorithm>
+#include <array>
+
+namespace report {
+
+namespace {
+
+constexpr double maxReal = 32767;
+constexpr long long scale = 100000; // five decimals
+
+// Bytes written as \ooo inside a string: what PDF strings and names give a meaning to, and
+// everything outside printable ASCII, so that the stream stays plain ASCII text.
+constexpr std::array<bool, 256> escaped = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = c < 0x20 || c > 0x7E;
+    }
+    for (const unsigned char c : {'\\', '%', '#', '/', '(', ')', '<', '>', '[', ']', '{', '}'}) {
+        table[c] = true;
+    }
+    return table;
+}();
+
+} // namespace
+
+double ContentStream::appendNumber(std::string& out, double value) {
+    // Rounded half away from zero.
+    const double scaledValue = std::clamp(value, -maxReal, maxReal) * static_cast<double>(scale);
+    long long scaled =
+        static_cast<long long>(scaledValue < 0 ? scaledValue - 0.5 : scaledValue + 0.5);
+    const double written = static_cast<double>(scaled) / static_cast<double>(scale);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    const bool negative = scaled < 0;
+    if (negative) {
+        scaled = -scaled;
+    }
+    long long fraction = scaled % scale;
+    long long whole = scaled / scale;
+    if (fraction != 0) {
+        int digits = 5;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative) {
+        *--p = '-';
+    }
+    out.append(p, static_cast<std::size_t>(end - p));
+    return written;
+}
+
+void ContentStream::beginText() {
+    out_ += "BT\n";
+    lineX_ = 0;
+    lineY_ = 0;
+}
+
+void ContentStream::setFont(const char* font, double sizePt) {
+    out_ += '/';
+    out_ += font;
+    out_ += ' ';
+    number(sizePt);
+    out_ += "Tf\n";
+}
+
+void ContentStream::setWordSpacing(double pt) {
+    number(pt);
+    out_ += "Tw\n";
+}
+
+void ContentStream::showTextAt(double x, double y, QStringView text) {
+    // Relative to the line start as written, so that rounding never adds up along a page.
+    lineX_ += appendNumber(out_, x - lineX_);
+    out_ += ' ';
+    lineY_ += appendNumber(out_, y - lineY_);
+    out_ += " Td\n";
+    if (text.isEmpty()) {
+        return;
+    }
+    // Written in place: four bytes at most a character, and the brackets and operator.
+    const std::size_t start = out_.size();
+    out_.resize(start + static_cast<std::size_t>(text.size()) * 4 + 6);
+    char* const begin = out_.data() + start;
+    char* p = begin;
+    *p++ = '(';
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        const unsigned char c =
+            unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+        if (escaped[c]) {
+            *p++ = '\\';
+            *p++ = static_cast<char>('0' + (c >> 6));
+            *p++ = static_cast<char>('0' + ((c >> 3) & 7));
+            *p++ = static_cast<char>('0' + (c & 7));
+        } else {
+            *p++ = static_cast<char>(c);
+        }
+    }
+    for (const char ch : {')', ' ', 'T', 'j', '\n'}) {
+        *p++ = ch;
+    }
+    out_.resize(start + static_cast<std::size_t>(p - begin));
+}
+
+void ContentStream::setFillRgb(double red, double green, double blue) {
+    number(red);
+    number(green);
+    number(blue);
+    out_ += "rg\n";
+}
+
+void ContentStream::setStrokeRgb(double red, double green, double blue) {
+    number(red);
+    number(green);
+    number(blue);
+    out_ += "RG\n";
+}
+
+void ContentStream::setLineWidth(double pt) {
+    number(pt);
+    out_ += "w\n";
+}
+
+void ContentStream::moveTo(double x, double y) {
+    number(x);
+    number(y);
+    out_ += "m\n";
+}
+
+void ContentStream::lineTo(double x, double y) {
+    number(x);
+    number(y);
+    out_ += "l\n";
+}
+
+void ContentStream::rectangle(double x, double y, double width, double height) {
+    number(x);
+    number(y);
+    number(width);
+    number(height);
+    out_ += "re\n";
+}
+
+void ContentStream::drawImage(const char* name, double x, double y, double width, double height) {
+    out_ += "q\n";
+    number(width);
+    out_ += "0 0 ";
+    number(height);
+    number(x);
+    number(y);
+    out_ += "cm\n/";
+    out_ += name;
+    out_ += " Do\nQ\n";
+}
+
+} // namespace report
