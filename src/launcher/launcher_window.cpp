@@ -9,7 +9,11 @@
 
 #include "ui_launcher.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -62,6 +66,23 @@ void Tfrm_relato::setStatusText(const QString& text) {
     QString shown = text;
     shown.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
     ui_->lbl_aguarde->setText(shown);
+    widenToShowWhole(shown);
+}
+
+void Tfrm_relato::widenToShowWhole(const QString& shownText) {
+    // The label breaks lines only between words, so a long word (the e-mail address of
+    // "Para: ...") wider than the window would be cut at both sides: the window grows, up
+    // to the screen's width, until the widest line fits. It never shrinks.
+    const QFontMetrics metrics(ui_->lbl_aguarde->font());
+    int widest = 0;
+    for (const QString& line : shownText.split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const int padding = 8;
+    const int wanted = std::min(widest + padding, screen()->availableGeometry().width());
+    if (wanted > width()) {
+        resize(wanted, height());
+    }
 }
 
 void Tfrm_relato::startBlinking() {

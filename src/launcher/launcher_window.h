@@ -40,6 +40,7 @@ protected:
 private:
     void sbtnCloseClick();
     void tmr_piscaTimer();
+    void widenToShowWhole(const QString& shownText);
 
     std::unique_ptr<Ui::Tfrm_relato> ui_;
     QTimer* tmr_pisca_;

@@ -7,6 +7,7 @@
 #include "support/widget_parts.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
@@ -96,6 +97,21 @@ TEST_F(LauncherWindow, ACarriageReturnInTheStatusTextBreaksTheLine) {
     EXPECT_GT(label->sizeHint().height(), oneLine);
     window.setStatusText(u"a\r\nb"_s);
     EXPECT_EQ(label->text(), u"a\nb"_s);
+}
+
+TEST_F(LauncherWindow, TheSendingLayoutShowsALongAddressWhole) {
+    Tfrm_relato window({u"PDF"_s});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.useSendingLayout();
+    const QString recipientLine = u"Para: vendas@boavistamateriais.com.br"_s;
+    window.setStatusText(u"Aguarde enviando email ...\r"_s + recipientLine);
+    QApplication::processEvents();
+    const QLabel* label = part<QLabel>(window, u"lbl_aguarde"_s);
+    EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(recipientLine));
+    // Both lines, unbroken, fit the message panel's height.
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_EQ(window.height(), 43 + 65);
 }
 
 TEST_F(LauncherWindow, TheCloseButtonClosesTheWindow) {
