@@ -21,11 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The pages of saving and converting: 4 mm from the left, 5 mm from the top, text up to
-// the right and bottom edges.
+// The pages of saving and converting.
 PageSetup reportPages() {
     PageSetup setup;
-    setup.marginsMm = QMarginsF(4, 5, 0, 0);
+    setup.marginsMm = reportMarginsMm;
     return setup;
 }
 

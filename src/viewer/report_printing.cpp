@@ -145,7 +145,7 @@ void ReportPrinting::printText() {
         requireDefaultPrinter();
         PageSetup setup;
         setup.pageSize = QPrinterInfo::defaultPrinter().defaultPageSize();
-        setup.marginsMm = QMarginsF(4, 5, 0, 0);
+        setup.marginsMm = reportMarginsMm;
         count = PageEngine(*state_.displayCopy, setup).pageCount();
     } catch (const std::exception&) {
         Interaction::current().showMessage(QString::fromUtf16(viewer_texts::noDefaultPrinter));
