@@ -58,6 +58,11 @@ void message(const char16_t* text) {
     Interaction::current().showMessage(QString::fromUtf16(text));
 }
 
+void saveFailedMessage(const std::exception& error) {
+    Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
+                                       u"\r\nErro: "_s + messageOf(error));
+}
+
 } // namespace
 
 std::optional<QString> JournalOutputDialogs::askSaveFile(const QString& folder,
@@ -86,8 +91,7 @@ void ReportOutput::save() {
             message(copyFileOver(state_.pdfDocument->path(), *path) ? viewer_texts::documentSaved
                                                                     : viewer_texts::saveFailed);
         } catch (const std::exception& error) {
-            Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
-                                               u"\r\nErro: "_s + messageOf(error));
+            saveFailedMessage(error);
         }
         return;
     }
@@ -108,8 +112,7 @@ void ReportOutput::save() {
         message(exportShowingFailure(*engine, *path) ? viewer_texts::documentSaved
                                                      : viewer_texts::saveFailed);
     } catch (const std::exception& error) {
-        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
-                                           u"\r\nErro: "_s + messageOf(error));
+        saveFailedMessage(error);
     }
 }
 
@@ -158,14 +161,13 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
 }
 
 bool copyFileOver(const QString& source, const QString& destination) {
-    const QString& target = destination;
     const QFileInfo from(source);
-    const QFileInfo to(target);
+    const QFileInfo to(destination);
     if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
         return false;
     }
     QFile in(source);
-    QSaveFile out(target);
+    QSaveFile out(destination);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
         return false;
     }
