@@ -388,18 +388,18 @@ void Tfrm_view_rel::actZoomNormalExecute() {
 }
 
 void Tfrm_view_rel::actZoomMaisExecute() {
-    if (isPdfReport()) {
-        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() + zoomStep);
-    } else {
-        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() + zoomStep);
-    }
+    stepReportZoom(zoomStep);
 }
 
 void Tfrm_view_rel::actZoomMenosExecute() {
+    stepReportZoom(-zoomStep);
+}
+
+void Tfrm_view_rel::stepReportZoom(int points) {
     if (isPdfReport()) {
-        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() - zoomStep);
+        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() + points);
     } else {
-        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() - zoomStep);
+        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() + points);
     }
 }
 

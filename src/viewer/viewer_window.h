@@ -86,6 +86,8 @@ private:
     void actZoomNormalExecute();
     void actZoomMaisExecute();
     void actZoomMenosExecute();
+    // Moves the zoom of the shown report (PDF viewer or display copy) by `points` percent.
+    void stepReportZoom(int points);
     void actPesquisarF3Execute();
     void actPesquisarAtalhoExecute();
     void actPesquisarPDFExecute();
