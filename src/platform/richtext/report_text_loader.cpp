@@ -141,18 +141,6 @@ bool ReportTextLoader::isRtf(const QByteArray& bytes) {
     }
 }
 
-QString ReportTextLoader::decodePlainText(const QByteArray& bytes) {
-    const Signature signature = signatureOf(bytes);
-    switch (signature) {
-    case Signature::None:
-        return windows1252::decode(bytes);
-    case Signature::Utf8:
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
-    default:
-        return decodeUtf16(bytes, signature);
-    }
-}
-
 QByteArray ReportTextLoader::substituteForPrint(const QByteArray& bytes) {
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();

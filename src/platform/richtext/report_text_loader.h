@@ -38,9 +38,6 @@ public:
     // True when `bytes` hold RTF (after an optional Unicode signature).
     static bool isRtf(const QByteArray& bytes);
 
-    // The characters of a plain-text file: Unicode signature (removed) or Windows-1252.
-    static QString decodePlainText(const QByteArray& bytes);
-
     // The print substitution on the file's bytes (see ReportCopy::Print); other bytes stay.
     static QByteArray substituteForPrint(const QByteArray& bytes);
 
