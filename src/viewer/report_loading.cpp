@@ -59,12 +59,13 @@ void ReportLoading::loadText(const QString& path, bool forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::pdf);
         surface_.hideRibbonGroup(ribbon_group::zoomPdf);
     }
-    // The display copy of a window that is never shown would be read for nothing: the
-    // conversion works on the print copy alone.
+    // The file is read once for both copies. The display copy of a window that is never
+    // shown would be laid out for nothing: the conversion works on the print copy alone.
+    const QByteArray bytes = ReportTextLoader::readFile(path);
     if (forTheUser) {
-        ReportTextLoader::loadFile(path, ReportCopy::Display, surface_.displayCopy());
+        ReportTextLoader::load(bytes, ReportCopy::Display, surface_.displayCopy());
     }
-    ReportTextLoader::loadFile(path, ReportCopy::Print, surface_.createPrintCopy());
+    ReportTextLoader::load(bytes, ReportCopy::Print, surface_.createPrintCopy());
     surface_.hidePdfViewer();
     if (forTheUser) {
         surface_.focusDisplayCopy();

@@ -45,7 +45,9 @@ public:
     // Never throws on content.
     static void load(const QByteArray& bytes, ReportCopy copy, QTextDocument& document);
 
-    // Reads the whole file at `path` and loads it as load() does. Throws Error (platform/
-    // system/error.h) naming the path when the file cannot be opened or read.
+    // The whole file at `path`, to load once into each copy. Throws Error (platform/system/
+    // error.h) naming the path when the file cannot be opened or read.
+    static QByteArray readFile(const QString& path);
+    // Reads the file at `path` (readFile) and loads it as load() does.
     static void loadFile(const QString& path, ReportCopy copy, QTextDocument& document);
 };
