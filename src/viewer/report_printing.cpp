@@ -131,7 +131,7 @@ void ReportPrinting::printPdf() {
     if (!dialogs_.askPrinter(printer, 1, count, pdfFromPage_, count)) {
         return;
     }
-    const PdfPageRange range = PdfPrinting::rangeOf(printer);
+    const PageRange range = PdfPrinting::rangeOf(printer);
     if (printer.printRange() == QPrinter::PageRange) {
         pdfFromPage_ = range.first;
     }
