@@ -11,10 +11,7 @@
 #include "routines/status_files.h"
 #include "viewer/report_names.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -161,24 +158,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
 }
 
 bool copyFileOver(const QString& source, const QString& destination) {
-    const QFileInfo from(source);
-    const QFileInfo to(destination);
-    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
+    try {
+        return copyFileReplacing(source, destination);
+    } catch (const Error&) {
         return false;
     }
-    QFile in(source);
-    QSaveFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    constexpr qint64 chunk = qint64{1} << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(chunk);
-        if ((bytes.isEmpty() && in.error() != QFileDevice::NoError) ||
-            out.write(bytes) != bytes.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
 }
