@@ -4,12 +4,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class OutputDialogs;
 class PdfDocument;
 class PrintDialogs;
 class QAction;
+class QFrame;
 class QLabel;
 class QTextDocument;
 class ViewerDialogs;
@@ -96,6 +98,8 @@ private:
     void showCaretPosition();
 
     void buildStatusBar();
+    // The ribbon's groups in the order of ribbon_group.
+    std::array<QFrame*, 5> ribbonGroups() const;
     void wireRibbon();
     ViewerState state() const;
     OutputDialogs& outputDialogs();
