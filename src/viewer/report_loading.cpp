@@ -11,15 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool fileExists(const QString& path) {
-    // A folder is no report file.
-    return QFileInfo(resolveWindowsPath(path)).isFile();
-}
-
-} // namespace
-
 ReportLoading::ReportLoading(QStringList arguments, ViewerSurface& surface)
     : arguments_(std::move(arguments)), surface_(surface) {}
 
@@ -31,62 +22,64 @@ void ReportLoading::formShow() {
     surface_.hideNotFoundLabel();
     surface_.setEmailEnabled(argument3 == u"S"_s);
 
-    if (!fileExists(arquivoVisualizacao)) {
+    // The name is looked up on the disk once; a folder is no report file.
+    const QString path = resolveWindowsPath(arquivoVisualizacao);
+    const QFileInfo file(path);
+    if (!file.isFile()) {
         surface_.showMessage(u"Arquivo não encontrado.\n\r"_s + arquivoVisualizacao);
         surface_.hidePdfViewer();
         return;
     }
     surface_.setCaptions(report_names::caption(arquivoVisualizacao));
-    surface_.setFileDate(report_names::fileDateText(
-        QFileInfo(resolveWindowsPath(arquivoVisualizacao)).lastModified()));
+    surface_.setFileDate(report_names::fileDateText(file.lastModified()));
     surface_.setApplicationTitle(text::upperAscii(report_names::fileName(arquivoVisualizacao)));
-
-    if (report_names::isPdf(arquivoVisualizacao)) {
-        loadPdf(true);
-    } else {
-        loadText(true);
-    }
+    load(path, true);
 }
 
 void ReportLoading::gerarPDFExterno() {
     modoExecucao = arguments_.value(0);
     arquivoVisualizacao = arguments_.value(1);
-    if (!fileExists(arquivoVisualizacao)) {
+    const QString path = resolveWindowsPath(arquivoVisualizacao);
+    if (!QFileInfo(path).isFile()) {
         return;
     }
+    load(path, false);
+}
+
+void ReportLoading::load(const QString& path, bool forTheUser) {
     if (report_names::isPdf(arquivoVisualizacao)) {
-        loadPdf(false);
+        loadPdf(path, forTheUser);
     } else {
-        loadText(false);
+        loadText(path, forTheUser);
     }
 }
 
-void ReportLoading::loadText(bool forTheUser) {
+void ReportLoading::loadText(const QString& path, bool forTheUser) {
     if (forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::pdf);
         surface_.hideRibbonGroup(ribbon_group::zoomPdf);
     }
-    const QString path = resolveWindowsPath(arquivoVisualizacao);
-    // The display copy of a window that is never shown would be read for nothing: the
-    // conversion works on the print copy alone.
+    // The file is read once for both copies. The display copy of a window that is never
+    // shown would be laid out for nothing: the conversion works on the print copy alone.
+    const QByteArray bytes = ReportTextLoader::readFile(path);
     if (forTheUser) {
-        ReportTextLoader::loadFile(path, ReportCopy::Display, surface_.displayCopy());
+        ReportTextLoader::load(bytes, ReportCopy::Display, surface_.displayCopy());
     }
-    ReportTextLoader::loadFile(path, ReportCopy::Print, surface_.createPrintCopy());
+    ReportTextLoader::load(bytes, ReportCopy::Print, surface_.createPrintCopy());
     surface_.hidePdfViewer();
     if (forTheUser) {
         surface_.focusDisplayCopy();
     }
 }
 
-void ReportLoading::loadPdf(bool forTheUser) {
+void ReportLoading::loadPdf(const QString& path, bool forTheUser) {
     if (forTheUser) {
         surface_.hideRibbonGroup(ribbon_group::geral);
         surface_.hideRibbonGroup(ribbon_group::zoom);
         surface_.hideRibbonGroup(ribbon_group::pesquisa);
     }
     surface_.hideDisplayCopy();
-    surface_.setPdfDocument(std::make_shared<PdfDocument>(resolveWindowsPath(arquivoVisualizacao)));
+    surface_.setPdfDocument(std::make_shared<PdfDocument>(path));
     surface_.activatePdfViewer();
     if (forTheUser) {
         surface_.hideLinePanels();

@@ -75,8 +75,10 @@ public:
     void gerarPDFExterno();
 
 private:
-    void loadText(bool forTheUser);
-    void loadPdf(bool forTheUser);
+    // `path`: the report file as found on this machine.
+    void load(const QString& path, bool forTheUser);
+    void loadText(const QString& path, bool forTheUser);
+    void loadPdf(const QString& path, bool forTheUser);
 
     QStringList arguments_;
     ViewerSurface& surface_;

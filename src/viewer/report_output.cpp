@@ -11,21 +11,17 @@
 #include "routines/status_files.h"
 #include "viewer/report_names.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The pages of saving and converting: 4 mm from the left, 5 mm from the top, text up to
-// the right and bottom edges.
+// The pages of saving and converting.
 PageSetup reportPages() {
     PageSetup setup;
-    setup.marginsMm = QMarginsF(4, 5, 0, 0);
+    setup.marginsMm = reportMarginsMm;
     return setup;
 }
 
@@ -59,6 +55,11 @@ void message(const char16_t* text) {
     Interaction::current().showMessage(QString::fromUtf16(text));
 }
 
+void saveFailedMessage(const std::exception& error) {
+    Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
+                                       u"\r\nErro: "_s + messageOf(error));
+}
+
 } // namespace
 
 std::optional<QString> JournalOutputDialogs::askSaveFile(const QString& folder,
@@ -87,8 +88,7 @@ void ReportOutput::save() {
             message(copyFileOver(state_.pdfDocument->path(), *path) ? viewer_texts::documentSaved
                                                                     : viewer_texts::saveFailed);
         } catch (const std::exception& error) {
-            Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
-                                               u"\r\nErro: "_s + messageOf(error));
+            saveFailedMessage(error);
         }
         return;
     }
@@ -109,8 +109,7 @@ void ReportOutput::save() {
         message(exportShowingFailure(*engine, *path) ? viewer_texts::documentSaved
                                                      : viewer_texts::saveFailed);
     } catch (const std::exception& error) {
-        Interaction::current().showMessage(QString::fromUtf16(viewer_texts::saveFailed) +
-                                           u"\r\nErro: "_s + messageOf(error));
+        saveFailedMessage(error);
     }
 }
 
@@ -159,25 +158,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
 }
 
 bool copyFileOver(const QString& source, const QString& destination) {
-    const QString& target = destination;
-    const QFileInfo from(source);
-    const QFileInfo to(target);
-    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
+    try {
+        return copyFileReplacing(source, destination);
+    } catch (const Error&) {
         return false;
     }
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    constexpr qint64 chunk = qint64{1} << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(chunk);
-        if ((bytes.isEmpty() && in.error() != QFileDevice::NoError) ||
-            out.write(bytes) != bytes.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QString>
 #include <memory>
 #include <optional>
 
 class PdfDocument;
 class QTextDocument;
+
+// The margins of a saved, converted or counted report page, in millimetres: 4 from the
+// left, 5 from the top, the text up to the right and bottom edges.
+inline constexpr QMarginsF reportMarginsMm{4, 5, 0, 0};
 
 // What the output operations read from the viewer at the moment they run.
 struct ViewerState {

@@ -131,7 +131,7 @@ void ReportPrinting::printPdf() {
     if (!dialogs_.askPrinter(printer, 1, count, pdfFromPage_, count)) {
         return;
     }
-    const PdfPageRange range = PdfPrinting::rangeOf(printer);
+    const PageRange range = PdfPrinting::rangeOf(printer);
     if (printer.printRange() == QPrinter::PageRange) {
         pdfFromPage_ = range.first;
     }
@@ -145,7 +145,7 @@ void ReportPrinting::printText() {
         requireDefaultPrinter();
         PageSetup setup;
         setup.pageSize = QPrinterInfo::defaultPrinter().defaultPageSize();
-        setup.marginsMm = QMarginsF(4, 5, 0, 0);
+        setup.marginsMm = reportMarginsMm;
         count = PageEngine(*state_.displayCopy, setup).pageCount();
     } catch (const std::exception&) {
         Interaction::current().showMessage(QString::fromUtf16(viewer_texts::noDefaultPrinter));

@@ -125,8 +125,7 @@ Tfrm_view_rel::Tfrm_view_rel(const QStringList& arguments, QWidget* owner)
     wireRibbon();
     buildStatusBar();
     // The groups keep their size; a window narrower than the ribbon scrolls it sideways.
-    for (QFrame* group : {ui_->RibbonGroup1, ui_->RibbonGroup2, ui_->RibbonGroup3,
-                          ui_->RibbonGroup4, ui_->RibbonGroup5}) {
+    for (QFrame* group : ribbonGroups()) {
         group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
     ui_->ribbonRow->installEventFilter(this);
@@ -298,10 +297,13 @@ void Tfrm_view_rel::setApplicationTitle(const QString& title) {
     QGuiApplication::setApplicationDisplayName(title);
 }
 
+std::array<QFrame*, 5> Tfrm_view_rel::ribbonGroups() const {
+    return {ui_->RibbonGroup1, ui_->RibbonGroup2, ui_->RibbonGroup3, ui_->RibbonGroup4,
+            ui_->RibbonGroup5};
+}
+
 void Tfrm_view_rel::hideRibbonGroup(int index) {
-    QWidget* const groups[] = {ui_->RibbonGroup1, ui_->RibbonGroup2, ui_->RibbonGroup3,
-                               ui_->RibbonGroup4, ui_->RibbonGroup5};
-    groups[index]->hide();
+    ribbonGroups().at(static_cast<std::size_t>(index))->hide();
 }
 
 QTextDocument& Tfrm_view_rel::displayCopy() {
@@ -388,18 +390,18 @@ void Tfrm_view_rel::actZoomNormalExecute() {
 }
 
 void Tfrm_view_rel::actZoomMaisExecute() {
-    if (isPdfReport()) {
-        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() + zoomStep);
-    } else {
-        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() + zoomStep);
-    }
+    stepReportZoom(zoomStep);
 }
 
 void Tfrm_view_rel::actZoomMenosExecute() {
+    stepReportZoom(-zoomStep);
+}
+
+void Tfrm_view_rel::stepReportZoom(int points) {
     if (isPdfReport()) {
-        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() - zoomStep);
+        ui_->gtPDFSumario->setZoom(ui_->gtPDFSumario->zoom() + points);
     } else {
-        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() - zoomStep);
+        ui_->redtSumario->setZoom(ui_->redtSumario->zoom() + points);
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class OutputDialogs;
 class PdfDocument;
 class PrintDialogs;
 class QAction;
+class QFrame;
 class QLabel;
 class QTextDocument;
 class ViewerDialogs;
@@ -86,6 +88,8 @@ private:
     void actZoomNormalExecute();
     void actZoomMaisExecute();
     void actZoomMenosExecute();
+    // Moves the zoom of the shown report (PDF viewer or display copy) by `points` percent.
+    void stepReportZoom(int points);
     void actPesquisarF3Execute();
     void actPesquisarAtalhoExecute();
     void actPesquisarPDFExecute();
@@ -94,6 +98,8 @@ private:
     void showCaretPosition();
 
     void buildStatusBar();
+    // The ribbon's groups in the order of ribbon_group.
+    std::array<QFrame*, 5> ribbonGroups() const;
     void wireRibbon();
     ViewerState state() const;
     OutputDialogs& outputDialogs();

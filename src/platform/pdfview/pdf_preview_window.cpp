@@ -7,7 +7,6 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -104,35 +102,7 @@ PdfPreviewWindow::~PdfPreviewWindow() = default;
 
 QString PdfPreviewWindow::saveCopyTo(const QString& path) const {
     const QString target = path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? path : path + u".pdf"_s;
-    const QFileInfo source(document_->path());
-    if (QFileInfo(target).exists() &&
-        QFileInfo(target).canonicalFilePath() == source.canonicalFilePath()) {
-        return target; // already there
-    }
-
-    QFile in(document_->path());
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw Error(
-            u"The file \"%1\" cannot be read: %2"_s.arg(document_->path(), in.errorString()));
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
-    constexpr qint64 chunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(chunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
-            throw Error(
-                u"The file \"%1\" cannot be read: %2"_s.arg(document_->path(), in.errorString()));
-        }
-        if (out.write(bytes) != bytes.size()) {
-            throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-        }
-    }
-    if (!out.commit()) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
+    copyFileReplacing(document_->path(), target); // false: already there
     return target;
 }
 

@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
+PageRange PdfPrinting::rangeOf(const QPrinter& printer) {
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         return {printer.fromPage(), printer.toPage()};
     }
@@ -20,7 +20,7 @@ PdfPageRange PdfPrinting::rangeOf(const QPrinter& printer) {
 }
 
 bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                        PdfPageRange range, const PageStarted& pageStarted) {
+                        PageRange range, const PageStarted& pageStarted) {
     const int count = document.pageCount();
     const int first = range.first;
     const int last = range.last == 0 ? count : range.last;
@@ -87,7 +87,7 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
 }
 
 bool PdfPrinting::printWithStatus(const PdfDocument& document, QPrinter& printer,
-                                  const QString& jobTitle, PdfPageRange range) {
+                                  const QString& jobTitle, PageRange range) {
     PrintStatus status;
     const bool printed = print(document, printer, jobTitle, range,
                                [&status](int number) { return status.beforePage(number); });

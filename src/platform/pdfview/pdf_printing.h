@@ -1,16 +1,12 @@
 #pragma once
 
+#include "platform/richtext/page_setup.h"
+
 #include <QString>
 #include <functional>
 
 class PdfDocument;
 class QPrinter;
-
-// First and last page to print, one-based and inclusive; last 0 means the document's last page.
-struct PdfPageRange {
-    int first = 1;
-    int last = 0;
-};
 
 // Prints the pages of a PDF document to a printer by rendering each page as an image at the
 // printer's resolution (at most maximumDpi), in strips so that memory stays small.
@@ -24,7 +20,7 @@ public:
 
     // The range chosen in a print dialog for `printer` (its "pages from / to" when a range
     // was selected, otherwise every page).
-    static PdfPageRange rangeOf(const QPrinter& printer);
+    static PageRange rangeOf(const QPrinter& printer);
 
     // Called before each page with its one-based number; returning false stops the job.
     using PageStarted = std::function<bool(int pageNumber)>;
@@ -34,10 +30,10 @@ public:
     // drawn (the job is then aborted). A job that `pageStarted` stops is aborted; that
     // returns false, a whole job true. An aborted job reaches no printer (HeldPrintJob).
     static bool print(const PdfDocument& document, QPrinter& printer, const QString& jobTitle,
-                      PdfPageRange range = {}, const PageStarted& pageStarted = {});
+                      PageRange range = {}, const PageStarted& pageStarted = {});
 
     // As print, under the "Printing page %p" status window (PrintStatus); a finished job is
     // recorded with PrintStatus::jobPrinted.
     static bool printWithStatus(const PdfDocument& document, QPrinter& printer,
-                                const QString& jobTitle, PdfPageRange range = {});
+                                const QString& jobTitle, PageRange range = {});
 };

@@ -174,13 +174,13 @@ void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
     painter.setPen(Qt::black);
     const double scale = deviceDpi / 72.0; // points to device pixels
     const auto [first, last] = plainLayout_->pageLines(index);
+    const char* const text = plain_->text().constData();
     double top = 0;
     for (std::size_t i = first; i < last; ++i) {
         const double baseline = origin.y() + (top + plainLayout_->ascent()) * scale;
         for (const auto& piece : plainLayout_->pieces(plainLayout_->lines()[i])) {
             // Word by word: Qt draws at a whole number of device pixels per em, which would
             // drift from the layout's widths along a line.
-            const char* text = plain_->text().constData();
             double x = piece.x;
             qsizetype word = -1;
             for (qsizetype at = piece.start; at <= piece.start + piece.length; ++at) {
@@ -209,16 +209,14 @@ void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
 }
 
 void PageEngine::exportPdf(const QString& path, const QString& title) const {
+    const QSizeF paperPoints = setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre;
     if (plainLayout_) {
-        const QMarginsF& m = setup_.marginsMm;
-        PlainTextPdfWriter::write(
-            *plainLayout_, setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
-            QMarginsF(m.left(), m.top(), m.right(), m.bottom()) * pointsPerMillimetre, path, title);
+        PlainTextPdfWriter::write(*plainLayout_, paperPoints,
+                                  setup_.marginsMm * pointsPerMillimetre, path, title);
         return;
     }
     if (RichTextPdfWriter::canWrite(*document_)) {
-        RichTextPdfWriter::write(*document_, pageCount_,
-                                 setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre,
+        RichTextPdfWriter::write(*document_, pageCount_, paperPoints,
                                  QPointF(setup_.marginsMm.left(), setup_.marginsMm.top()) *
                                      pointsPerMillimetre,
                                  path, title);

@@ -141,18 +141,6 @@ bool ReportTextLoader::isRtf(const QByteArray& bytes) {
     }
 }
 
-QString ReportTextLoader::decodePlainText(const QByteArray& bytes) {
-    const Signature signature = signatureOf(bytes);
-    switch (signature) {
-    case Signature::None:
-        return windows1252::decode(bytes);
-    case Signature::Utf8:
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
-    default:
-        return decodeUtf16(bytes, signature);
-    }
-}
-
 QByteArray ReportTextLoader::substituteForPrint(const QByteArray& bytes) {
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -214,7 +202,7 @@ void ReportTextLoader::load(const QByteArray& bytes, ReportCopy copy, QTextDocum
                   font, document);
 }
 
-void ReportTextLoader::loadFile(const QString& path, ReportCopy copy, QTextDocument& document) {
+QByteArray ReportTextLoader::readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(u"Cannot open %1: %2"_s.arg(path, file.errorString()));
@@ -223,5 +211,9 @@ void ReportTextLoader::loadFile(const QString& path, ReportCopy copy, QTextDocum
     if (file.error() != QFileDevice::NoError) {
         throw Error(u"Cannot read %1: %2"_s.arg(path, file.errorString()));
     }
-    load(bytes, copy, document);
+    return bytes;
+}
+
+void ReportTextLoader::loadFile(const QString& path, ReportCopy copy, QTextDocument& document) {
+    load(readFile(path), copy, document);
 }

@@ -38,9 +38,6 @@ public:
     // True when `bytes` hold RTF (after an optional Unicode signature).
     static bool isRtf(const QByteArray& bytes);
 
-    // The characters of a plain-text file: Unicode signature (removed) or Windows-1252.
-    static QString decodePlainText(const QByteArray& bytes);
-
     // The print substitution on the file's bytes (see ReportCopy::Print); other bytes stay.
     static QByteArray substituteForPrint(const QByteArray& bytes);
 
@@ -48,7 +45,9 @@ public:
     // Never throws on content.
     static void load(const QByteArray& bytes, ReportCopy copy, QTextDocument& document);
 
-    // Reads the whole file at `path` and loads it as load() does. Throws Error (platform/
-    // system/error.h) naming the path when the file cannot be opened or read.
+    // The whole file at `path`, to load once into each copy. Throws Error (platform/system/
+    // error.h) naming the path when the file cannot be opened or read.
+    static QByteArray readFile(const QString& path);
+    // Reads the file at `path` (readFile) and loads it as load() does.
     static void loadFile(const QString& path, ReportCopy copy, QTextDocument& document);
 };

@@ -29,7 +29,7 @@ TEST(PdfPrinting, PrintsEveryPageOrARangeInOrder) {
     const PdfDocument document(
         writeSamplePdf(folder.file(u"in.pdf"_s), {u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
     const struct {
-        PdfPageRange range;
+        PageRange range;
         int firstPrinted; // zero-based page of the source
         int pages;
     } cases[] = {{{}, 0, 4}, {{2, 3}, 1, 2}, {{4, 4}, 3, 1}, {{3, 0}, 2, 2}};
@@ -95,8 +95,8 @@ TEST(PdfPrinting, TurnsThePaperToALandscapeDocument) {
 TEST(PdfPrinting, RangesOutsideTheDocumentFailBeforePrinting) {
     TempFolder folder;
     const PdfDocument document(writeSamplePdf(folder.file(u"in.pdf"_s), {u"a"_s, u"b"_s}));
-    for (const PdfPageRange range :
-         {PdfPageRange{0, 1}, PdfPageRange{1, 3}, PdfPageRange{2, 1}, PdfPageRange{3, 0}}) {
+    for (const PageRange range :
+         {PageRange{0, 1}, PageRange{1, 3}, PageRange{2, 1}, PageRange{3, 0}}) {
         PdfFilePrinter file(folder.file(u"out.pdf"_s));
         EXPECT_THROW(PdfPrinting::print(document, file.printer, u"job"_s, range), Error)
             << range.first << "-" << range.last;
