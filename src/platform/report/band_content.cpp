@@ -9,9 +9,6 @@ namespace report {
 
 namespace {
 
-// Room for rounding when two heights are compared.
-constexpr double tolerance = 1e-6;
-
 void moveOp(PageOp& op, double dy) {
     std::visit(Overloaded{
                    [dy](TextOp& text) { text.baseline += dy; },

@@ -7,8 +7,6 @@ namespace report {
 
 namespace {
 
-constexpr double mmPerPt = 25.4 / 72.0;
-
 constexpr const char* fontNames[12] = {
     "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
     "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",

@@ -22,7 +22,6 @@ constexpr QChar lineBreakMark = QChar(0xE000);
 // What a PDF page and its fonts may measure (the PDF writer refuses anything else when the
 // pages are drawn, long after the layout was read): pages from 3 to 14400 points a side,
 // fonts up to 600 points.
-constexpr double mmPerPt = 25.4 / 72.0;
 constexpr double minimumPageSide = 3 * mmPerPt;
 constexpr double maximumPageSide = 14400 * mmPerPt;
 constexpr double maximumFontSize = 600;

@@ -6,10 +6,6 @@ namespace report {
 
 namespace {
 
-constexpr double ptPerMm = 72.0 / 25.4;
-// Room for rounding when a width or height is compared with its box.
-constexpr double tolerance = 1e-6;
-
 // The paragraph `start` to `end` of `text`, control characters as blanks; `text` itself
 // (shared, not copied) when it is the whole text and holds none.
 QString printable(const QString& text, qsizetype start, qsizetype end) {
