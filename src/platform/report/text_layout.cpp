@@ -183,10 +183,7 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
         op.color = element.color;
         op.text = line.text;
         op.baseline = lineTop(text, box, i) + ascent;
-        // A left-aligned line needs its width only to be struck through.
-        const double lineWidth = element.alignment == Alignment::Left && !element.strike ? 0
-                                 : line.width >= 0 ? line.width
-                                                   : metrics_.width(font, line.text);
+        const double lineWidth = line.width;
         switch (element.alignment) {
         case Alignment::Left:
             op.x = box.x;
