@@ -9,9 +9,6 @@ namespace report {
 
 namespace {
 
-// Room for rounding when two heights are compared.
-constexpr double tolerance = 1e-6;
-
 void moveOp(PageOp& op, double dy) {
     std::visit(Overloaded{
                    [dy](TextOp& text) { text.baseline += dy; },
@@ -83,16 +80,16 @@ double BandContent::cutAt(double room) const {
     };
     const double plain = clear(std::min(room, height));
     // Then up again while a text would keep one line alone on either side of it.
+    std::map<int, std::vector<double>> lineTops; // of each text, in the order of its lines
+    for (const BandItem& item : items) {
+        if (item.paragraph >= 0) {
+            lineTops[item.paragraph].push_back(item.top);
+        }
+    }
     double cut = plain;
     bool moved = true;
     while (moved && cut > tolerance) {
         moved = false;
-        std::map<int, std::vector<double>> lineTops; // of the texts the cut goes through
-        for (const BandItem& item : items) {
-            if (item.paragraph >= 0) {
-                lineTops[item.paragraph].push_back(item.top);
-            }
-        }
         for (const auto& [paragraph, tops] : lineTops) {
             const auto above = static_cast<std::size_t>(std::count_if(
                 tops.begin(), tops.end(), [cut](double top) { return top < cut - tolerance; }));

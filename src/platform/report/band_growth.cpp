@@ -6,12 +6,6 @@
 
 namespace report {
 
-namespace {
-
-constexpr double tolerance = 1e-6;
-
-} // namespace
-
 Extent extentOf(const Element& element) {
     return std::visit(Overloaded{
                           [](const TextElement& e) {

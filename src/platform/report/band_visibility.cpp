@@ -6,8 +6,6 @@ namespace report {
 
 namespace {
 
-constexpr double tolerance = 1e-6;
-
 bool shareHeight(const Extent& a, const Extent& b) {
     return a.top < b.bottom - tolerance && b.top < a.bottom - tolerance;
 }

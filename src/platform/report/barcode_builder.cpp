@@ -18,9 +18,8 @@ struct SymbolDeleter {
     void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
 
-constexpr double mmPerPt = 25.4 / 72.0;
 constexpr double mmPerInch = 25.4;
-constexpr double tolerance = 1e-9;
+constexpr double dotTolerance = 1e-9;
 
 int symbologyFor(BarcodeType type, const QString& value) {
     switch (type) {
@@ -45,10 +44,10 @@ struct Across {
 // (dots count from the page's left edge, where the printer's do).
 Across onDots(const BarcodeElement& element, const QString& value, const Box& box, double modules) {
     const double dot = mmPerInch / element.dpi;
-    int dots = static_cast<int>(std::floor(box.width / (modules * dot) + tolerance));
+    int dots = static_cast<int>(std::floor(box.width / (modules * dot) + dotTolerance));
     if (element.maxModule > 0) {
-        dots = std::min(
-            dots, std::max(1, static_cast<int>(std::floor(element.maxModule / dot + tolerance))));
+        dots = std::min(dots, std::max(1, static_cast<int>(
+                                              std::floor(element.maxModule / dot + dotTolerance))));
     }
     if (dots < 1) {
         throw Error(

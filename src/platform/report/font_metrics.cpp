@@ -7,8 +7,6 @@ namespace report {
 
 namespace {
 
-constexpr double mmPerPt = 25.4 / 72.0;
-
 constexpr const char* fontNames[12] = {
     "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
     "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
@@ -63,13 +61,11 @@ double FontMetrics::units(const Font& font, QStringView text) const {
 }
 
 double FontMetrics::ascent(const Font& font) const {
-    return faces_[static_cast<std::size_t>(faceIndex(font))].ascent * font.sizePt / 1000.0 *
-           mmPerPt;
+    return millimetres(font, faces_[static_cast<std::size_t>(faceIndex(font))].ascent);
 }
 
 double FontMetrics::lineHeight(const Font& font) const {
-    return faces_[static_cast<std::size_t>(faceIndex(font))].lineSpacing * font.sizePt / 1000.0 *
-           mmPerPt;
+    return millimetres(font, faces_[static_cast<std::size_t>(faceIndex(font))].lineSpacing);
 }
 
 const char* baseFontName(const Font& font) {

@@ -24,7 +24,7 @@ public:
     double units(const Font& font, QStringView text) const;
     // `units` at the font's size, in millimetres.
     static double millimetres(const Font& font, double units) {
-        return units * font.sizePt / 1000.0 * (25.4 / 72.0);
+        return units * font.sizePt / 1000.0 * mmPerPt;
     }
     // Height from the baseline up to the top of the tallest letters, in millimetres.
     double ascent(const Font& font) const;

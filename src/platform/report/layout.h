@@ -14,6 +14,12 @@
 // the band (of the label cell, in a detail band with columns) going right and down.
 namespace report {
 
+// Points (1/72 inch) in a millimetre, and back: font sizes and line widths are in points.
+inline constexpr double ptPerMm = 72.0 / 25.4;
+inline constexpr double mmPerPt = 25.4 / 72.0;
+// Room for rounding when two lengths in millimetres are compared.
+inline constexpr double tolerance = 1e-6;
+
 // One of the PDF base-14 font families (never embedded).
 enum class FontFamily { Helvetica, Times, Courier };
 

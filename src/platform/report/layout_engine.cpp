@@ -20,9 +20,6 @@ namespace report {
 
 namespace {
 
-constexpr double tolerance = 1e-6;
-constexpr double ptPerMm = 72.0 / 25.4;
-
 // A template with its names looked up once per run.
 struct BoundPart {
     TextTemplate::Part::Kind kind;

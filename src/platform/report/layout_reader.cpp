@@ -16,13 +16,23 @@ namespace report {
 
 namespace {
 
+// The bands that take no attributes of their own, by their element.
+struct PlainBand {
+    QStringView element;
+    std::optional<Band> Layout::*band;
+};
+constexpr PlainBand plainBands[] = {
+    {u"page-header", &Layout::pageHeader},     {u"title", &Layout::title},
+    {u"detail-header", &Layout::detailHeader}, {u"summary", &Layout::summary},
+    {u"page-footer", &Layout::pageFooter},
+};
+
 // Stands for a <br/> while the blanks around it are collapsed.
 constexpr QChar lineBreakMark = QChar(0xE000);
 
 // What a PDF page and its fonts may measure (the PDF writer refuses anything else when the
 // pages are drawn, long after the layout was read): pages from 3 to 14400 points a side,
 // fonts up to 600 points.
-constexpr double mmPerPt = 25.4 / 72.0;
 constexpr double minimumPageSide = 3 * mmPerPt;
 constexpr double maximumPageSide = 14400 * mmPerPt;
 constexpr double maximumFontSize = 600;
@@ -208,25 +218,17 @@ Layout Reader::readReport() {
                 fail(u"<%1> appears more than once"_s.arg(name));
             }
         };
+        const auto plain =
+            std::find_if(std::begin(plainBands), std::end(plainBands),
+                         [&name](const PlainBand& band) { return band.element == name; });
         if (name == u"page") {
             once(pageSeen);
             pageSeen = true;
             readPage(layout);
-        } else if (name == u"page-header") {
-            once(layout.pageHeader.has_value());
-            layout.pageHeader = readBand({});
-        } else if (name == u"title") {
-            once(layout.title.has_value());
-            layout.title = readBand({});
-        } else if (name == u"detail-header") {
-            once(layout.detailHeader.has_value());
-            layout.detailHeader = readBand({});
-        } else if (name == u"summary") {
-            once(layout.summary.has_value());
-            layout.summary = readBand({});
-        } else if (name == u"page-footer") {
-            once(layout.pageFooter.has_value());
-            layout.pageFooter = readBand({});
+        } else if (plain != std::end(plainBands)) {
+            std::optional<Band>& band = layout.*(plain->band);
+            once(band.has_value());
+            band = readBand({});
         } else if (name == u"detail") {
             once(layout.detail.has_value());
             DetailBand detail;

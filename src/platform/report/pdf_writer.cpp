@@ -21,8 +21,6 @@ namespace report {
 
 namespace {
 
-constexpr double ptPerMm = 72.0 / 25.4;
-
 // Draws the operations of one page into its content stream, keeping the graphics state the
 // stream already has so that unchanged fonts and colours are not written again for every line.
 class PagePainter {

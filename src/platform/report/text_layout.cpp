@@ -6,10 +6,6 @@ namespace report {
 
 namespace {
 
-constexpr double ptPerMm = 72.0 / 25.4;
-// Room for rounding when a width or height is compared with its box.
-constexpr double tolerance = 1e-6;
-
 // The paragraph `start` to `end` of `text`, control characters as blanks; `text` itself
 // (shared, not copied) when it is the whole text and holds none.
 QString printable(const QString& text, qsizetype start, qsizetype end) {
@@ -187,10 +183,7 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
         op.color = element.color;
         op.text = line.text;
         op.baseline = lineTop(text, box, i) + ascent;
-        // A left-aligned line needs its width only to be struck through.
-        const double lineWidth = element.alignment == Alignment::Left && !element.strike ? 0
-                                 : line.width >= 0 ? line.width
-                                                   : metrics_.width(font, line.text);
+        const double lineWidth = line.width;
         switch (element.alignment) {
         case Alignment::Left:
             op.x = box.x;

@@ -24,7 +24,7 @@ public:
     struct Line {
         QString text;
         bool endsParagraph = false;
-        double width = -1; // mm, when it was measured while the lines were broken
+        double width = 0; // mm, measured while the lines were broken
     };
     // The lines of `text` for a box `width` mm wide.
     std::vector<Line> breakLines(const QString& text, const Font& font, double width,
