@@ -5,6 +5,7 @@
 #include "documents/document_parameters.h"
 #include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/numbered_records.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/error.h"
@@ -26,8 +27,8 @@ const QString inputFile = u"dados/carne.ini"_s;
 const std::array companyKeys = {u"empresa"_s, u"endereco"_s, u"cidade"_s, u"cep"_s};
 
 // Keys of an instalment section, in reading order, each into the field of the same name.
-const std::array instalmentKeys = {u"cod_cli"_s,    u"nome_cli"_s, u"parcela"_s, u"n_parcela"_s,
-                                   u"vencimento"_s, u"valor"_s,    u"juros"_s,   u"multa"_s};
+const QStringList instalmentKeys = {u"cod_cli"_s,    u"nome_cli"_s, u"parcela"_s, u"n_parcela"_s,
+                                    u"vencimento"_s, u"valor"_s,    u"juros"_s,   u"multa"_s};
 
 } // namespace
 
@@ -49,17 +50,7 @@ void lerCarne() {
         logo_block::load(dtm_relato->cds_logo, logoEmpresa, logo_block::BmpMatch::ExactCase);
     }
 
-    std::array<int, instalmentKeys.size()> fields{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i] = instalments.requireField(instalmentKeys[i]);
-    }
-    for (const QString& section : ini.numberedSections(u"Carne"_s)) {
-        instalments.append();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            instalments.setField(fields[i], ini.readString(section, instalmentKeys[i]));
-        }
-        instalments.post();
-    }
+    appendNumberedRecords(ini, u"Carne"_s, instalments, instalmentKeys, instalmentKeys);
 }
 
 void gerarCarne() {

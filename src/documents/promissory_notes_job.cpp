@@ -6,13 +6,11 @@
 #include "documents/document_parameters.h"
 #include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/numbered_records.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>
-#include <array>
-#include <iterator>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -21,30 +19,17 @@ namespace {
 const QString inputFile = u"dados/promissoria.ini"_s;
 const QString outputFile = u"dados/promissoria.pdf"_s;
 
-// Keys in the order they are read, and the fields they fill.
-const std::pair<QString, QString> keyFields[] = {
-    {u"numero"_s, u"numero"_s},
-    {u"vencimento"_s, u"vencimento"_s},
-    {u"emissao"_s, u"emissao"_s},
-    {u"valor"_s, u"valor"_s},
-    {u"dia"_s, u"dia"_s},
-    {u"mes"_s, u"mes"_s},
-    {u"ano"_s, u"ano"_s},
-    {u"recebedor"_s, u"recebedor"_s},
-    {u"doc_recebedor"_s, u"doc_recebedor"_s},
-    {u"valor_extenso"_s, u"valor_extenso"_s},
-    {u"emitente"_s, u"emitente"_s},
-    {u"doc_emitente"_s, u"doc_emitente"_s},
-    {u"endereco_emitente"_s, u"end_emitente"_s},
-};
-
-QStringList noteFields() {
-    QStringList fields;
-    for (const auto& [key, field] : keyFields) {
-        fields.append(field);
-    }
+// The keys in the order they are read; each fills the field of its own name, but for
+// endereco_emitente, which fills end_emitente.
+const QStringList noteKeys = {
+    u"numero"_s,   u"vencimento"_s,   u"emissao"_s,          u"valor"_s,         u"dia"_s,
+    u"mes"_s,      u"ano"_s,          u"recebedor"_s,        u"doc_recebedor"_s, u"valor_extenso"_s,
+    u"emitente"_s, u"doc_emitente"_s, u"endereco_emitente"_s};
+const QStringList noteFields = [] {
+    QStringList fields = noteKeys;
+    fields.replace(fields.indexOf(u"endereco_emitente"_s), u"end_emitente"_s);
     return fields;
-}
+}();
 
 } // namespace
 
@@ -52,18 +37,7 @@ void lerPromissorias() {
     const IniFile ini(inputFile);
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
-    // Each field is looked up once, not once a note.
-    std::array<int, std::size(keyFields)> fields{};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i] = notes.requireField(keyFields[i].second);
-    }
-    for (const QString& section : ini.numberedSections(u"DOC"_s)) {
-        notes.append();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            notes.setField(fields[i], ini.readString(section, keyFields[i].first));
-        }
-        notes.post();
-    }
+    appendNumberedRecords(ini, u"DOC"_s, notes, noteKeys, noteFields);
     if (ini.sectionExists(u"LOGO"_s)) {
         logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
         logo_block::load(dtm_relato->cds_logo, logoEmpresa, logo_block::BmpMatch::AnyCase);
@@ -75,7 +49,7 @@ void gerarPromissorias() {
         if (QFileInfo(inputFile).isFile()) {
             lerPromissorias();
         } else {
-            fillBlankRecord(dtm_relato->cds_promiss, noteFields());
+            fillBlankRecord(dtm_relato->cds_promiss, noteFields);
         }
         report_run::prepareFileOutput(dtm_relato->rvsys_promissoria, dtm_relato->rvrpdf_promissoria,
                                       outputFile, report_run::OldOutput::Delete);

@@ -187,7 +187,7 @@ void showStatus(const QString& text) {
 
 // Hands the PDF to the e-mail thread, which closes the launcher (and so ends the program)
 // once the send is over.
-void startEmail() {
+void startEmail(const QString& attachment) {
     showStatus(u"Aguarde enviando email..."_s);
     auto* form = dynamic_cast<QObject*>(LauncherView::current());
     if (form == nullptr) {
@@ -197,7 +197,7 @@ void startEmail() {
     // Copies, blind copies and the SSL text are not read from the quotation's file: they
     // stay as the settings block holds them (empty in this mode).
     EmailRequest request = emailRequestFromSettings(configEmail);
-    request.pANEXO = outputPath();
+    request.pANEXO = attachment;
     threadEmail = new TEmail(request, form);
     threadEmail->Resume();
 }
@@ -214,17 +214,18 @@ void renderAndDeliver() {
             if (text::isBlank(configEmail.nomeArquivo)) {
                 configEmail.nomeArquivo = defaultOutputName;
             }
+            const QString output = outputPath();
             report_run::prepareFileOutput(dtm_relato->rvsys_orcamento, dtm_relato->rvrpdf_orcamento,
-                                          outputPath(), report_run::OldOutput::Delete);
+                                          output, report_run::OldOutput::Delete);
             report_run::executeProject(*dtm_relato->rvp_orcamento, report_run::AfterRun::Close);
             dtm_relato->rvp_orcamento.reset();
 
             const QString printing = text::trimControl(opcoesOrcamento.tipo_imp);
             if (printing == u"I"_s) {
                 showStatus(u"Aguarde gerando relatório..."_s);
-                report_run::openOutputAndEnd(outputPath());
+                report_run::openOutputAndEnd(output);
             } else if (printing == u"E"_s) {
-                startEmail();
+                startEmail(output);
             } else {
                 askApplicationToEnd();
             }

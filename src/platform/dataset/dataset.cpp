@@ -41,20 +41,22 @@ Dataset& Dataset::addTextField(const QString& name, int width) {
     if (width < 1) {
         throw Error(u"Field %1 of dataset %2 needs a width of at least 1."_s.arg(name, name_));
     }
-    if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
-        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
-    }
+    requireNewField(name);
     fields_.push_back({name, FieldKind::Text, width});
     return *this;
 }
 
 Dataset& Dataset::addBlobField(const QString& name) {
-    if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
-        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
-    }
+    requireNewField(name);
     fields_.push_back({name, FieldKind::Blob, 0});
     hasBlobFields_ = true;
     return *this;
+}
+
+void Dataset::requireNewField(const QString& name) const {
+    if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
+        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
+    }
 }
 
 int Dataset::fieldIndex(const QString& name) const {

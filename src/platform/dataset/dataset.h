@@ -91,6 +91,8 @@ private:
         std::uint32_t offset; // of the record's field ends in the block
     };
 
+    // Throws Error unless a field of that name may still be declared.
+    void requireNewField(const QString& name) const;
     int writableField(int field, FieldKind kind) const;
     // The stored bytes of text field `field` of a posted record.
     QByteArrayView storedBytes(int record, int field) const;

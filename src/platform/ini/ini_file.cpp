@@ -23,6 +23,16 @@ constexpr bool isTrimmed(char byte) {
     return byte == ' ' || (byte >= 0x09 && byte <= 0x0D) || byte == 0x1A;
 }
 
+// Narrows [begin, end) of `data` to leave out the trimmed characters at either end.
+void trim(const char* data, qsizetype& begin, qsizetype& end) {
+    while (begin < end && isTrimmed(data[begin])) {
+        ++begin;
+    }
+    while (end > begin && isTrimmed(data[end - 1])) {
+        --end;
+    }
+}
+
 inline char16_t folded(char16_t ch) {
     if (ch < 0x80) {
         return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
@@ -155,12 +165,7 @@ void IniFile::parseLine(Line line, bool& inSection) {
         }
     }
 
-    while (begin < end && isTrimmed(data[begin])) {
-        ++begin;
-    }
-    while (end > begin && isTrimmed(data[end - 1])) {
-        --end;
-    }
+    trim(data, begin, end);
     if (begin == end || data[begin] == ';') {
         return;
     }
@@ -181,12 +186,7 @@ void IniFile::parseLine(Line line, bool& inSection) {
             }
             qsizetype nameBegin = begin + 1;
             qsizetype nameEnd = close;
-            while (nameBegin < nameEnd && isTrimmed(data[nameBegin])) {
-                ++nameBegin;
-            }
-            while (nameEnd > nameBegin && isTrimmed(data[nameEnd - 1])) {
-                --nameEnd;
-            }
+            trim(data, nameBegin, nameEnd);
             sections_.push_back({foldName(nameBegin, nameEnd),
                                  static_cast<std::uint32_t>(nameEnd - nameBegin),
                                  static_cast<std::uint32_t>(entries_.size()), 0});
