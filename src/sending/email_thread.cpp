@@ -31,8 +31,10 @@ QHash<const QObject*, int>& formsWithSends() {
     return forms;
 }
 
-bool fileExists(const QString& path) {
-    return QFileInfo(resolveWindowsPath(path)).isFile();
+// The local path of the file a Windows path names; empty when it names no file.
+QString existingFile(const QString& path) {
+    const QString local = resolveWindowsPath(path);
+    return QFileInfo(local).isFile() ? local : QString();
 }
 
 // The port text as a decimal whole number; 0 when it is blank.
@@ -69,16 +71,16 @@ MimeMessage buildMessage(const EmailRequest& request) {
     if (!request.pCORPO.isEmpty()) {
         // A body that names a file is that file's text; otherwise a bar stands for a line
         // break.
-        message.setBodyText(fileExists(request.pCORPO) ? windows1252::decode(carregarArquivo(
-                                                             resolveWindowsPath(request.pCORPO)))
-                                                       : trocarSeparadorLinha(request.pCORPO));
+        const QString bodyFile = existingFile(request.pCORPO);
+        message.setBodyText(bodyFile.isEmpty() ? trocarSeparadorLinha(request.pCORPO)
+                                               : windows1252::decode(carregarArquivo(bodyFile)));
     }
     if (!request.pANEXO.isEmpty()) {
         for (const QString& path : barListItems(request.pANEXO)) {
             // A path that names no file is left out without a word.
-            if (fileExists(path)) {
+            if (const QString file = existingFile(path); !file.isEmpty()) {
                 // The attachment carries its name as the calling program wrote it.
-                message.addAttachmentFile(resolveWindowsPath(path), windowsFileName(path));
+                message.addAttachmentFile(file, windowsFileName(path));
             }
         }
     }

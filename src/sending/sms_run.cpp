@@ -115,9 +115,13 @@ void SmsRun::sendRecord(int record) {
 }
 
 void SmsRun::processarEnvioSMS() {
+    runSteps();
+    report_.finalizarAppThread();
+}
+
+void SmsRun::runSteps() {
     report_.atualizaMemo(u"Lendo informações de SMS."_s);
     if (!lerSMS()) {
-        report_.finalizarAppThread();
         return;
     }
     report_.atualizaMemo(u"Total de mensagens lidas: "_s + QString::number(vfQtdSMS));
@@ -132,7 +136,6 @@ void SmsRun::processarEnvioSMS() {
     }
     if (!failure.isEmpty()) {
         reportAndWrite(failure);
-        report_.finalizarAppThread();
         return;
     }
 
@@ -143,7 +146,6 @@ void SmsRun::processarEnvioSMS() {
         report_.atualizaMemo(u"ERRO: "_s + failure);
         gravarRetornoSms(u"ERRO: "_s + offlineLine);
         gravarRetornoSms(u"ERRO: "_s + failure);
-        report_.finalizarAppThread();
         return;
     }
     report_.atualizaMemo(u"Modem EM LINHA."_s);
@@ -151,7 +153,6 @@ void SmsRun::processarEnvioSMS() {
     report_.atualizaMemo(u"Enviando mensagens..."_s);
     if (cds_sms_.recordCount() <= 0) {
         reportAndWrite(u"Erro: Lista de mensagens vazia."_s);
-        report_.finalizarAppThread();
         return;
     }
     for (int record = 0; record < cds_sms_.recordCount(); ++record) {
@@ -161,5 +162,4 @@ void SmsRun::processarEnvioSMS() {
         sendRecord(record);
     }
     report_.atualizaMemo(u"Processo finalizado."_s);
-    report_.finalizarAppThread();
 }

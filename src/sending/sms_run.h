@@ -50,6 +50,9 @@ public:
     int vfVelocidade = 0;
 
 private:
+    // The steps of the run up to the outcome that ends it; processarEnvioSMS then asks
+    // for the end. An exception skips that request.
+    void runSteps();
     // Ends the run with a status line that is both logged and written.
     void reportAndWrite(const QString& line);
     void activate();

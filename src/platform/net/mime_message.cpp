@@ -39,11 +39,6 @@ QString singleLine(const QString& value) {
     return out;
 }
 
-// The name without the folder, whichever separator the path uses.
-QString baseName(const QString& path) {
-    return windowsFileName(path);
-}
-
 // Folds an address list after its commas: "To: a, b,\r\n c".
 QByteArray addressHeader(const QByteArray& name, const QStringList& addresses) {
     QByteArray out = name + ": ";
@@ -143,7 +138,7 @@ void MimeMessage::setBodyText(const QString& text) {
 }
 
 void MimeMessage::addAttachment(const QString& fileName, const QByteArray& content) {
-    attachments_.append({baseName(fileName), {}, content, content.size()});
+    attachments_.append({windowsFileName(fileName), {}, content, content.size()});
 }
 
 void MimeMessage::addAttachmentFile(const QString& path, const QString& fileName) {
@@ -153,7 +148,7 @@ void MimeMessage::addAttachmentFile(const QString& path, const QString& fileName
         throw Error(u"Cannot open file \"%1\". It is not a file"_s.arg(path));
     }
     attachments_.append(
-        {baseName(fileName.isEmpty() ? path : fileName), path, {}, file.file().size()});
+        {windowsFileName(fileName.isEmpty() ? path : fileName), path, {}, file.file().size()});
 }
 
 QString MimeMessage::mediaTypeFor(const QString& fileName) {
@@ -179,7 +174,7 @@ QString MimeMessage::mediaTypeFor(const QString& fileName) {
         {u"xlsx", u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
         {u"rtf", u"application/rtf"},
     };
-    const QString name = baseName(fileName);
+    const QString name = windowsFileName(fileName);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0) {
         const QString extension = name.mid(dot + 1).toLower();

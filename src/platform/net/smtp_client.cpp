@@ -119,23 +119,13 @@ bool SmtpClient::login() {
     authenticated_ = false;
     authMechanism_.clear();
 
-    if (!connectToServer()) {
+    // Connection, greeting, EHLO (or HELO), and STARTTLS when asked for and offered.
+    const bool ready =
+        connectToServer() && readReply() && reply_.code() == 220 && hello() &&
+        (!startTls_ || tlsFromStart_ || !extensions_.contains(u"STARTTLS"_s) || startTls());
+    if (!ready) {
         close();
         return false;
-    }
-    if (!readReply() || reply_.code() != 220) {
-        close();
-        return false;
-    }
-    if (!hello()) {
-        close();
-        return false;
-    }
-    if (startTls_ && !tlsFromStart_ && extensions_.contains(u"STARTTLS"_s)) {
-        if (!startTls()) {
-            close();
-            return false;
-        }
     }
     authenticate();
     return true;
