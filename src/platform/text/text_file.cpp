@@ -3,9 +3,9 @@
 #include "platform/text/windows1252.h"
 
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -29,11 +29,7 @@ void writeLines(const QString& path, const QStringList& lines, Mode mode) {
         for (const QString& line : lines) {
             bytes += encodedLine(line);
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            failWriting(path, file.errorString());
-        }
+        replaceFileContents(path, bytes);
         return;
     }
     // Unbuffered: each write below is one write call of the system.

@@ -1,0 +1,126 @@
+#include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
+
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Sets the umask for one test and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+} // namespace
+
+TEST(ReplacingFile, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
+    TempFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{002}}) {
+        ScopedUmask umask(mask);
+        const QString path = folder.file(u"novo-%1.pdf"_s.arg(mask));
+        {
+            ReplacingFile file(path);
+            file.write("abc", 3);
+            EXPECT_FALSE(QFileInfo::exists(path)) << "visible before commit";
+            file.commit();
+        }
+        EXPECT_EQ(folder.read(QFileInfo(path).fileName()), "abc");
+        EXPECT_EQ(modeOf(path), 0666 & ~mask);
+    }
+    EXPECT_EQ(entries(folder.path()).size(), 2) << entries(folder.path()).join(u' ').toStdString();
+}
+
+TEST(ReplacingFile, ReplacedFileKeepsItsModeAndAnUncommittedOneLeavesNothing) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.pdf"_s, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    {
+        ReplacingFile abandoned(path);
+        abandoned.write("half", 4);
+    }
+    EXPECT_EQ(folder.read(u"doc.pdf"_s), "old");
+    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+
+    replaceFileContents(path, "new");
+    EXPECT_EQ(folder.read(u"doc.pdf"_s), "new");
+    EXPECT_EQ(modeOf(path), 0640u);
+    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+}
+
+TEST(ReplacingFile, SymbolicLinksAreFollowedToTheirTarget) {
+    TempFolder folder;
+    QDir(folder.path()).mkpath(u"elsewhere"_s);
+    folder.write(u"elsewhere/real.pdf"_s, "old");
+    const QString link = folder.file(u"link.pdf"_s);
+    ASSERT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    const QString dangling = folder.file(u"dangling.pdf"_s);
+    ASSERT_EQ(::symlink("elsewhere/new.pdf", QFile::encodeName(dangling).constData()), 0);
+
+    replaceFileContents(link, "new");
+    replaceFileContents(dangling, "created");
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(folder.read(u"elsewhere/real.pdf"_s), "new");
+    EXPECT_EQ(folder.read(u"elsewhere/new.pdf"_s), "created");
+}
+
+TEST(ReplacingFile, RefusesWhatIsNotARegularFileBeforeWriting) {
+    TempFolder folder;
+    const QString fifo = folder.file(u"fila"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(folder.path()).mkpath(u"pasta"_s);
+    const QString linkToDevice = folder.file(u"nulo.pdf"_s);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(linkToDevice).constData()), 0);
+
+    for (const QString& path : {fifo, folder.file(u"pasta"_s), u"/dev/null"_s, linkToDevice}) {
+        try {
+            ReplacingFile file(path, u"C:\\SISTEMA\\saida.pdf"_s);
+            ADD_FAILURE() << "accepted " << path.toStdString();
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.text().contains(u"C:\\SISTEMA\\saida.pdf"_s)) << error.what();
+            EXPECT_TRUE(error.text().contains(u"não é um arquivo comum"_s)) << error.what();
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+TEST(ReplacingFile, MissingFolderIsReportedWithTheShownName) {
+    TempFolder folder;
+    try {
+        ReplacingFile file(folder.file(u"nada/x.pdf"_s), u".\\dav\\x.pdf"_s);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"Não foi possível criar o arquivo \".\\dav\\x.pdf\": Arquivo ou "
+                                "pasta não encontrado."_s);
+    }
+}
