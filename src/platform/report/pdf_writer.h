@@ -11,6 +11,7 @@
 #include <vector>
 
 class PdfRenderer;
+class ReplacingFile;
 
 namespace report {
 
@@ -37,10 +38,10 @@ public:
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
-    // Writes the PDF to `path` (relative to the current directory), straight
-    // to a temporary file beside it that then replaces it whole; the old file stays when it
-    // fails. Throws Error when the folder does not exist or the file cannot be written.
-    void save(const QString& path) const;
+    // Writes the PDF into `file` and commits it: the file it replaces stays as it was until
+    // the PDF is complete, and when writing fails. Throws Error with the system's reason (a
+    // full disk) naming the file as `file` shows it.
+    void save(ReplacingFile& file) const;
 
 private:
     void draw(std::size_t index, const std::vector<PageOp>& ops);
