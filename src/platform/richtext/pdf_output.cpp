@@ -104,5 +104,5 @@ void PdfOutput::fail() const {
         fault_->error = HPDF_FAILD_TO_ALLOC_MEM; // a handle refused without a fault
     }
     throw Error(u"Não foi possível gravar o PDF \"%1\": %2."_s.arg(file_.shownName(),
-                                                                    faultReason(fault_->error)));
+                                                                   faultReason(fault_->error)));
 }

@@ -205,8 +205,8 @@ bool ReplacingFile::endsWith(QByteArrayView tail) const {
         return false;
     }
     QByteArray last(tail.size(), '\0');
-    const ssize_t read = ::pread(fd_, last.data(), static_cast<size_t>(last.size()),
-                                 status.st_size - tail.size());
+    const ssize_t read =
+        ::pread(fd_, last.data(), static_cast<size_t>(last.size()), status.st_size - tail.size());
     return read == tail.size() && last == tail;
 }
 
@@ -223,7 +223,8 @@ bool copyFileReplacing(const QString& source, const QString& target, const QStri
     }
     const int in = ::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        throw Error(u"Não foi possível ler o arquivo \"%1\": %2."_s.arg(source, systemReason(errno)));
+        throw Error(
+            u"Não foi possível ler o arquivo \"%1\": %2."_s.arg(source, systemReason(errno)));
     }
     const auto closeSource = qScopeGuard([in] { ::close(in); });
     ReplacingFile out(target, shownTarget);
