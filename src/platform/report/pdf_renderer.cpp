@@ -8,7 +8,7 @@
 void PdfRenderer::write(const report::PagedReport& report, const QString& path) const {
     ReplacingFile file(path);
     report::PdfWriter writer(*this, report.pageWidth, report.pageHeight,
-                             QFileInfo(file.targetPath()).absolutePath());
+                             QFileInfo(file.targetPath()).absolutePath(), file.shownName());
     int number = 0;
     for (report::Page page : report.pages) {
         writer.pageDone(++number, page);

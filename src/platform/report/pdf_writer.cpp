@@ -152,7 +152,7 @@ private:
 
 // Where the pages' drawing waits: in `preferred` when it takes a file, else in the
 // temporary folder; in memory when neither does or no folder is given.
-std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
+std::unique_ptr<ContentSpill> makeSpill(const QString& preferred, const QString& shownName) {
     if (preferred.isEmpty()) {
         return nullptr;
     }
@@ -161,7 +161,9 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
             continue;
         }
         try {
-            return std::make_unique<ContentSpill>(folder);
+            // Beside the output, a full disk is the output's; elsewhere it is a temporary file's.
+            return std::make_unique<ContentSpill>(folder,
+                                                  folder == preferred ? shownName : QString());
         } catch (const Error&) {
             // a read-only folder, a file system without room: the next one, or memory
         }
@@ -172,8 +174,8 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
 } // namespace
 
 PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-                     const QString& scratchFolder)
-    : resources_(doc_), spill_(makeSpill(scratchFolder)), heightMm_(heightMm),
+                     const QString& scratchFolder, const QString& outputShownName)
+    : resources_(doc_), spill_(makeSpill(scratchFolder, outputShownName)), heightMm_(heightMm),
       widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
       heightPt_(static_cast<HPDF_REAL>(heightMm * ptPerMm)) {
     // Pages hang from a tree of page lists instead of one list, which libharu limits to

@@ -27,9 +27,11 @@ public:
     // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings. The pages' drawing
     // waits in `scratchFolder` (the output's folder, so that it goes to the disk the PDF goes
     // to), else in the temporary folder, else in memory when neither takes a file or no
-    // folder is given. Throws Error when libharu cannot start a document.
+    // folder is given. A full disk while the drawing waits beside the output is reported as
+    // a failure to write the output, named `outputShownName`. Throws Error when libharu
+    // cannot start a document.
     PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-              const QString& scratchFolder = {});
+              const QString& scratchFolder = {}, const QString& outputShownName = {});
 
     // Adds page `number` (the next one) and draws it. Throws Error on any libharu fault.
     void pageDone(int number, Page& page) override;

@@ -44,7 +44,8 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     // The pages' drawing waits beside the output file, on the disk the PDF goes to.
     report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
                              output ? QFileInfo(output->targetPath()).absolutePath()
-                                    : folders::temp());
+                                    : folders::temp(),
+                             output ? output->shownName() : QString());
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
