@@ -2,6 +2,7 @@
 // FIFOs, a run killed while its PDF is written, the modes of new and replaced PDFs, fixed
 // inputs in another letter case, messages naming files as the caller wrote them, a full disk.
 #include "document_run.h"
+#include "support/file_facts.h"
 #include "support/qstring_printer.h"
 
 #include <QDir>
@@ -45,42 +46,10 @@ QString notes(int count) {
     return text;
 }
 
-mode_t fileType(const QString& path) {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        return 0;
-    }
-    return status.st_mode & S_IFMT;
-}
-
-mode_t permissions(const QString& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
-    return status.st_mode & 07777;
-}
-
-// The names in a folder, hidden ones included.
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-// The same as one text, for messages.
+// The names in a folder, hidden ones included, as one text for messages.
 QString listing(const QString& folder) {
-    return entries(folder).join(u' ');
+    return folderEntries(folder).join(u' ');
 }
-
-// Sets the umask the tool inherits for one scope.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t old_;
-};
 
 // A small tmpfs mounted on a folder for one scope (root only).
 class SmallDisk {
@@ -192,7 +161,7 @@ TEST(OutputFiles, ADeviceOrAFifoIsRefusedAndLeftAlone) {
             ASSERT_EQ(device ? ::mknod(output.constData(), S_IFCHR | 0666, makedev(1, 3))
                              : ::mkfifo(output.constData(), 0666),
                       0);
-            QStringList outputFolder = entries(folder);
+            QStringList outputFolder = folderEntries(folder);
             if (!c.inputKept) {
                 outputFolder.removeOne(QFileInfo(c.input).fileName());
             }
@@ -263,7 +232,7 @@ TEST(OutputFiles, ARunKilledWhileWritingItsPdfLeavesNothingBehind) {
         if (!c.before.isEmpty()) {
             run.writeWorkFile(c.output, c.before);
         }
-        QStringList before = entries(run.workFile(u"dados"_s));
+        QStringList before = folderEntries(run.workFile(u"dados"_s));
         if (c.inputConsumedFirst) {
             before.removeOne(QFileInfo(c.input).fileName()); // the booklet's, once read
         }
@@ -299,7 +268,8 @@ TEST(OutputFiles, ANewPdfHasTheUsualModeAndAReplacedOneKeepsItsOwn) {
         run.writeIni(u"dados/promissoria.ini"_s, notes(1));
         ASSERT_TRUE(run.runMode(u"PROMISSORIA"_s));
         EXPECT_EQ(readPdf(run.workFile(u"dados/promissoria.pdf"_s)).pages, 1);
-        EXPECT_EQ(permissions(run.workFile(u"dados/promissoria.pdf"_s)), 0666 & ~mask);
+        EXPECT_EQ(permissionBits(run.workFile(u"dados/promissoria.pdf"_s)),
+                  static_cast<int>(0666 & ~mask));
     }
     DocumentRun run;
     run.writeIni(u"dados/carne.ini"_s, instalments(1));
@@ -307,7 +277,7 @@ TEST(OutputFiles, ANewPdfHasTheUsualModeAndAReplacedOneKeepsItsOwn) {
     ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0640), 0);
     ASSERT_TRUE(run.runToEnd({u"CARNE"_s, u"carne.pdf"_s}));
     EXPECT_TRUE(readPdf(old).readable);
-    EXPECT_EQ(permissions(old), 0640u);
+    EXPECT_EQ(permissionBits(old), 0640);
 }
 
 // The fixed inputs and layouts are found in any letter case, as on Windows, where

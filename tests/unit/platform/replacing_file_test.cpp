@@ -1,6 +1,7 @@
 #include "platform/system/error.h"
 #include "platform/system/replacing_file.h"
 
+#include "support/file_facts.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -17,26 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-mode_t modeOf(const QString& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
-    return status.st_mode & 07777;
+// A link "link.pdf" in `folder` to "elsewhere/real.pdf", which holds "old"; the link's path.
+QString linkToARealFile(const TempFolder& folder) {
+    QDir(folder.path()).mkpath(u"elsewhere"_s);
+    folder.write(u"elsewhere/real.pdf"_s, "old");
+    const QString link = folder.file(u"link.pdf"_s);
+    EXPECT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    return link;
 }
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-// Sets the umask for one test and puts the old one back.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
 
 } // namespace
 
@@ -52,9 +41,10 @@ TEST(ReplacingFile, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
             file.commit();
         }
         EXPECT_EQ(folder.read(QFileInfo(path).fileName()), "abc");
-        EXPECT_EQ(modeOf(path), 0666 & ~mask);
+        EXPECT_EQ(permissionBits(path), static_cast<int>(0666 & ~mask));
     }
-    EXPECT_EQ(entries(folder.path()).size(), 2) << entries(folder.path()).join(u' ').toStdString();
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2)
+        << folderEntries(folder.path()).join(u' ').toStdString();
 }
 
 TEST(ReplacingFile, ReplacedFileKeepsItsModeAndAnUncommittedOneLeavesNothing) {
@@ -66,20 +56,17 @@ TEST(ReplacingFile, ReplacedFileKeepsItsModeAndAnUncommittedOneLeavesNothing) {
         abandoned.write("half", 4);
     }
     EXPECT_EQ(folder.read(u"doc.pdf"_s), "old");
-    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
 
     replaceFileContents(path, "new");
     EXPECT_EQ(folder.read(u"doc.pdf"_s), "new");
-    EXPECT_EQ(modeOf(path), 0640u);
-    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+    EXPECT_EQ(permissionBits(path), 0640);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
 }
 
 TEST(ReplacingFile, SymbolicLinksAreFollowedToTheirTarget) {
     TempFolder folder;
-    QDir(folder.path()).mkpath(u"elsewhere"_s);
-    folder.write(u"elsewhere/real.pdf"_s, "old");
-    const QString link = folder.file(u"link.pdf"_s);
-    ASSERT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    const QString link = linkToARealFile(folder);
     const QString dangling = folder.file(u"dangling.pdf"_s);
     ASSERT_EQ(::symlink("elsewhere/new.pdf", QFile::encodeName(dangling).constData()), 0);
 
@@ -130,10 +117,7 @@ TEST(ReplacingFile, MissingFolderIsReportedWithTheShownName) {
 // target (the link stays), never a device or a FIFO.
 TEST(ReplacingFile, OnlyARegularFileIsRemovedBeforeReplacing) {
     TempFolder folder;
-    QDir(folder.path()).mkpath(u"elsewhere"_s);
-    folder.write(u"elsewhere/real.pdf"_s, "old");
-    const QString link = folder.file(u"link.pdf"_s);
-    ASSERT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    const QString link = linkToARealFile(folder);
     const QString fifo = folder.file(u"fila.pdf"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString plain = folder.write(u"doc.pdf"_s, "old");
@@ -197,7 +181,7 @@ TEST(ReplacingFile, ALibraryWriteIsCheckedByTheFilesLastBytes) {
     }
     writeThrough("%PDF-1.3\n%%EOF\n", true, 0);
     EXPECT_EQ(folder.read(u"doc.pdf"_s), "%PDF-1.3\n%%EOF\n");
-    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
 }
 
 TEST(ReplacingFile, CopiesOverATargetButNeverOntoItself) {
