@@ -144,6 +144,15 @@ TEST(OutputFiles, ADeviceOrAFifoIsRefusedAndLeftAlone) {
          u"\"saida\\carne.pdf\": "_s +
              notRegular,
          false},
+        {"correction letter",
+         u"CCE"_s,
+         {},
+         u"nfe/pdf/35250312345678000190550010000012341000012345-CC-e.pdf"_s,
+         u"nfe/cce.ini"_s,
+         u"Probelmas ao gerar a carta de correção. Não foi possível gravar o arquivo "
+         u"\".\\nfe\\pdf\\35250312345678000190550010000012341000012345-CC-e.pdf\": "_s +
+             notRegular,
+         true},
     };
     const bool root = ::geteuid() == 0;
     for (const Case& c : cases) {
@@ -153,7 +162,11 @@ TEST(OutputFiles, ADeviceOrAFifoIsRefusedAndLeftAlone) {
             }
             SCOPED_TRACE(std::string(c.name) + (device ? " to a device" : " to a FIFO"));
             DocumentRun run;
-            run.writeIni(c.input, c.mode == u"CARNE"_s ? instalments(1) : notes(1));
+            if (c.mode == u"CCE"_s) {
+                run.copySample(c.input);
+            } else {
+                run.writeIni(c.input, c.mode == u"CARNE"_s ? instalments(1) : notes(1));
+            }
             const QString folder = QFileInfo(run.workFile(c.output)).path();
             QDir().mkpath(folder);
             const QByteArray output = QFile::encodeName(run.workFile(c.output));
