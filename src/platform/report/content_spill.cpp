@@ -1,6 +1,7 @@
 #include "platform/report/content_spill.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,8 @@ int unnamedFile(const QString& folder) {
 
 } // namespace
 
-ContentSpill::ContentSpill(const QString& folder) : fd_(unnamedFile(folder)), folder_(folder) {
+ContentSpill::ContentSpill(const QString& folder, const QString& servedFile)
+    : fd_(unnamedFile(folder)), folder_(folder), servedFile_(servedFile) {
     if (fd_ < 0) {
         fail(u"Cannot create a temporary file for the pages of the PDF in \"%1\"."_s.arg(
                  QDir::toNativeSeparators(folder)),
@@ -115,6 +117,11 @@ void ContentSpill::flush() {
             ::pwrite(fd_, data, static_cast<std::size_t>(left), static_cast<off_t>(written_));
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n <= 0 && !servedFile_.isEmpty()) {
+            // The pages wait on the disk the PDF goes to: its failure is the PDF's.
+            throw Error(u"Não foi possível gravar o arquivo \"%1\": %2."_s.arg(
+                servedFile_, systemReason(n < 0 ? errno : ENOSPC)));
         }
         if (n <= 0) {
             fail(u"Cannot keep the pages of the PDF in a temporary file in \"%1\"."_s.arg(

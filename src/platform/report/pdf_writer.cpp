@@ -4,15 +4,10 @@
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
+#include "platform/system/replacing_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <hpdf_pages.h>
 
 using namespace Qt::StringLiterals;
@@ -157,7 +152,7 @@ private:
 
 // Where the pages' drawing waits: in `preferred` when it takes a file, else in the
 // temporary folder; in memory when neither does or no folder is given.
-std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
+std::unique_ptr<ContentSpill> makeSpill(const QString& preferred, const QString& shownName) {
     if (preferred.isEmpty()) {
         return nullptr;
     }
@@ -166,7 +161,9 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
             continue;
         }
         try {
-            return std::make_unique<ContentSpill>(folder);
+            // Beside the output, a full disk is the output's; elsewhere it is a temporary file's.
+            return std::make_unique<ContentSpill>(folder,
+                                                  folder == preferred ? shownName : QString());
         } catch (const Error&) {
             // a read-only folder, a file system without room: the next one, or memory
         }
@@ -177,8 +174,8 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
 } // namespace
 
 PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-                     const QString& scratchFolder)
-    : resources_(doc_), spill_(makeSpill(scratchFolder)), heightMm_(heightMm),
+                     const QString& scratchFolder, const QString& outputShownName)
+    : resources_(doc_), spill_(makeSpill(scratchFolder, outputShownName)), heightMm_(heightMm),
       widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
       heightPt_(static_cast<HPDF_REAL>(heightMm * ptPerMm)) {
     // Pages hang from a tree of page lists instead of one list, which libharu limits to
@@ -231,31 +228,25 @@ void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
     }
 }
 
-void PdfWriter::save(const QString& path) const {
-    const QFileInfo target(path);
-    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
-    if (!target.absoluteDir().exists()) {
-        throw Error(u"Cannot create the file \"%1\": the folder \"%2\" does not exist."_s.arg(
-            shown, QDir::toNativeSeparators(target.absolutePath())));
-    }
-    // libharu writes the file itself, straight from its pages, to a new name beside the
-    // target; only a complete file replaces the old one.
-    QTemporaryFile temporary(target.absoluteFilePath() + u".XXXXXX"_s);
-    if (!temporary.open()) {
-        throw Error(u"Cannot create the file \"%1\". %2"_s.arg(shown, temporary.errorString()));
-    }
-    temporary.close();
+void PdfWriter::save(ReplacingFile& file) const {
     if (spill_) {
         spill_->flush();
     }
-    HPDF_SaveToFile(doc_.get(), QFile::encodeName(temporary.fileName()).constData());
-    doc_.check("Cannot write the PDF");
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        throw Error(u"Cannot write the file \"%1\". %2"_s.arg(
-            shown, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    temporary.setAutoRemove(false); // renamed: nothing left to remove
+    // libharu writes the file itself, straight from its pages, into the unnamed file; only
+    // a complete file replaces the old one.
+    file.writeThroughPath(
+        [this](const QByteArray& path) {
+            if (HPDF_SaveToFile(doc_.get(), path.constData()) == HPDF_OK) {
+                return true;
+            }
+            if (doc_.errorCode() != HPDF_FILE_IO_ERROR &&
+                doc_.errorCode() != HPDF_FILE_OPEN_ERROR) {
+                doc_.check("Cannot write the PDF");
+            }
+            return false; // the system's reason is given by the file
+        },
+        "%%EOF\n");
+    file.commit();
 }
 
 } // namespace report

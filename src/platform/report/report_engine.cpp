@@ -6,9 +6,11 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -29,14 +31,21 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         }
     }
 
+    // The output is opened first: one that cannot be replaced (a missing folder, a device)
+    // fails the run before any page is made, and the file it replaces stays as it is until
+    // the PDF is complete.
+    std::optional<ReplacingFile> output;
+    if (destination_ == Destination::File) {
+        output.emplace(outputFileName_, outputShownName_);
+    }
     // Each page is drawn into the PDF as soon as it is laid out, and released.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
     // The pages' drawing waits beside the output file, on the disk the PDF goes to.
     report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
-                             destination_ == Destination::File
-                                 ? QFileInfo(outputFileName_).absolutePath()
-                                 : folders::temp());
+                             output ? QFileInfo(output->targetPath()).absolutePath()
+                                    : folders::temp(),
+                             output ? output->shownName() : QString());
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
@@ -53,8 +62,8 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         return; // cancelled: nothing written, nothing shown, no error
     }
 
-    if (destination_ == Destination::File) {
-        writer.save(outputFileName_);
+    if (output) {
+        writer.save(*output);
         return;
     }
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
@@ -64,7 +73,10 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
             u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
     }
     file.close();
-    writer.save(file.fileName());
+    {
+        ReplacingFile previewFile(file.fileName());
+        writer.save(previewFile);
+    }
     progress.reset();
     PreviewOptions preview;
     preview.printJobTitle = printJobTitle_;

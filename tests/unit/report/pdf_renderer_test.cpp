@@ -224,7 +224,8 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"Arquivo ou pasta não encontrado"_s))
+            << error.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
 }
