@@ -7,7 +7,6 @@
 #include "documents/logo_block.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
-#include "platform/system/error.h"
 #include "platform/text/text_rules.h"
 
 #include <QFileInfo>
@@ -20,17 +19,6 @@ namespace {
 
 const QString inputFile = u"dados/promocao.ini"_s;
 const QString outputFile = u"dados/promocao.pdf"_s;
-
-// A whole decimal number with an optional sign; anything else (the empty text, "3a", a
-// number beyond the integer range) throws Error.
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (!ok) {
-        throw Error(u"\"%1\" is not a whole number."_s.arg(text));
-    }
-    return number;
-}
 
 // Renders the labels of one size, then releases its project for the rest of the run.
 void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun afterRun) {
@@ -45,7 +33,7 @@ void lerPromocao() {
     const IniFile ini(inputFile);
     Dataset& products = dtm_relato->cds_promocao;
     products.empty();
-    const int count = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
+    const int count = text::toInteger(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     tipoPromocao = ini.readString(u"PARAMETROS"_s, u"tipo"_s);
 

@@ -1,6 +1,7 @@
 #include "platform/net/ftp_client.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <QStringList>
@@ -52,7 +53,7 @@ using CurlList = std::unique_ptr<curl_slist, SlistDeleter>;
 // and let the rest of the text reach the server as a command of its own.
 void refuseLineBreaks(const QString& value, const QString& what) {
     if (value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0))) {
-        throw Error(u"The %1 holds a line break"_s.arg(what));
+        throw Error(u"%1 contém uma quebra de linha"_s.arg(what));
     }
 }
 
@@ -93,7 +94,7 @@ struct FtpClient::Session {
 
     Session() : multi(curl_multi_init()), handle(curl_easy_init()) {
         if (!multi || !handle) {
-            throw Error(u"curl cannot make a session"_s);
+            throw Error(u"Não foi possível iniciar uma sessão da biblioteca curl"_s);
         }
     }
 
@@ -163,8 +164,8 @@ struct FtpClient::Session {
             }
             const qint64 read = session->source->read(buffer, static_cast<qint64>(size * count));
             if (read < 0) {
-                session->localError = u"Read error on \"%1\": %2"_s.arg(
-                    session->source->fileName(), session->source->errorString());
+                session->localError = u"Erro ao ler o arquivo \"%1\": %2"_s.arg(
+                    session->source->fileName(), systemReason(session->source->errorString()));
                 return CURL_READFUNC_ABORT;
             }
             return static_cast<size_t>(read);
@@ -249,9 +250,9 @@ QByteArray serverUrl(const QString& host, quint16 port) {
 } // namespace
 
 FtpClient::Session& FtpClient::prepare() {
-    refuseLineBreaks(host_, u"host name"_s);
-    refuseLineBreaks(userName_, u"user name"_s);
-    refuseLineBreaks(password_, u"password"_s);
+    refuseLineBreaks(host_, u"O nome do servidor"_s);
+    refuseLineBreaks(userName_, u"O nome do usuário"_s);
+    refuseLineBreaks(password_, u"A senha"_s);
     if (!session_) {
         session_ = std::make_unique<Session>();
     }
@@ -295,7 +296,7 @@ void FtpClient::perform(Session& s) {
     CURLM* multi = s.multi.get();
     CURL* h = s.handle.get();
     if (curl_multi_add_handle(multi, h) != CURLM_OK) {
-        throw Error(u"curl cannot start the call"_s);
+        throw Error(u"Não foi possível iniciar a chamada da biblioteca curl"_s);
     }
     CURLcode result = CURLE_OK;
     {
@@ -378,7 +379,7 @@ void FtpClient::disconnect() noexcept {
 }
 
 void FtpClient::command(const QString& line) {
-    refuseLineBreaks(line, u"command"_s);
+    refuseLineBreaks(line, u"O comando"_s);
     Session& s = prepare();
     CURL* h = s.handle.get();
     // "*": curl goes on when the server refuses, so that the connection stays open; the
@@ -396,7 +397,7 @@ void FtpClient::command(const QString& line) {
     perform(s);
     s.loggedIn = true;
     if (s.callCode == 0) {
-        throw Error(u"The server gave no reply to %1"_s.arg(line.section(u' ', 0, 0)));
+        throw Error(u"O servidor não respondeu a %1"_s.arg(line.section(u' ', 0, 0)));
     }
     if (s.callCode >= 400) {
         throw Error(s.callReply);
@@ -412,16 +413,17 @@ void FtpClient::deleteFile(const QString& path) {
 }
 
 void FtpClient::rename(const QString& from, const QString& to) {
-    refuseLineBreaks(to, u"remote name"_s);
+    refuseLineBreaks(to, u"O nome remoto"_s);
     command(u"RNFR "_s + from);
     command(u"RNTO "_s + to);
 }
 
 void FtpClient::put(const QString& localPath, const QString& remotePath) {
-    refuseLineBreaks(remotePath, u"remote name"_s);
+    refuseLineBreaks(remotePath, u"O nome remoto"_s);
     QFile source(localPath);
     if (!source.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\". %2"_s.arg(localPath, source.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
+            localPath, systemReason(source.errorString())));
     }
     Session& s = prepare();
     CURL* h = s.handle.get();

@@ -51,9 +51,9 @@ Across onDots(const BarcodeElement& element, const QString& value, const Box& bo
     }
     if (dots < 1) {
         throw Error(
-            u"The bar code \"%1\" needs %2 mm at one printer dot per bar width and "
-            u"does not fit its box %3 mm wide."_s.arg(value, QString::number(modules * dot, 'f', 1),
-                                                      QString::number(box.width, 'f', 1)));
+            u"O código de barras \"%1\" precisa de %2 mm com um ponto da impressora por "
+            u"largura de barra e não cabe na sua caixa de %3 mm de largura."_s.arg(
+                value, QString::number(modules * dot, 'f', 1), QString::number(box.width, 'f', 1)));
     }
     const double module = dots * dot;
     const double centred = box.x + (box.width - modules * module) / 2;
@@ -86,7 +86,7 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     }
     const std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) {
-        throw Error(u"The bar code library could not start."_s);
+        throw Error(u"Não foi possível iniciar a biblioteca de códigos de barras."_s);
     }
     symbol->symbology = symbologyFor(element.type, value);
     // The text is drawn here, in a PDF font, under bars that fill the rest of the box.
@@ -104,7 +104,7 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
                         static_cast<int>(data.size()));
     if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR ||
         symbol->vector == nullptr) {
-        throw Error(u"The bar code \"%1\" cannot be made: %2"_s.arg(
+        throw Error(u"Não foi possível gerar o código de barras \"%1\": %2"_s.arg(
             value, QString::fromUtf8(symbol->errtxt)));
     }
     const zint_vector& vector = *symbol->vector;

@@ -6,6 +6,7 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/system_reason.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -22,10 +23,11 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (destination_ == Destination::File) {
         // The engine has no output format of its own: a file is always the renderer's.
         if (nativeOutput_ || renderer_ == nullptr) {
-            throw Error(u"The report engine has no renderer for its file output."_s);
+            throw Error(
+                u"O mecanismo de relatórios não tem um gerador de PDF para a saída em arquivo."_s);
         }
         if (outputFileName_.isEmpty()) {
-            throw Error(u"The report engine has no output file name."_s);
+            throw Error(u"O mecanismo de relatórios não tem o nome do arquivo de saída."_s);
         }
     }
 
@@ -60,8 +62,8 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
     QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
     if (!file.open()) {
-        throw Error(
-            u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
+        throw Error(u"Não foi possível criar um arquivo temporário para a visualização. %1"_s.arg(
+            systemReason(file.errorString())));
     }
     file.close();
     writer.save(file.fileName());

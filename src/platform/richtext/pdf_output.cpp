@@ -11,7 +11,7 @@ PdfOutput::PdfOutput(const QString& path, const QString& title)
     : path_(path), fault_(std::make_unique<Fault>()),
       doc_(HPDF_New(&PdfOutput::keepFault, fault_.get())) {
     if (!doc_) {
-        fail(u"no document"_s);
+        fail(u"nenhum documento"_s);
     }
     HPDF_SetCompressionMode(doc_, HPDF_COMP_ALL);
     if (!title.isEmpty()) {
@@ -43,10 +43,10 @@ HPDF_Font PdfOutput::font(const char* name) {
 
 void PdfOutput::save() {
     if (fault_->error != 0) {
-        fail(u"the pages could not be made"_s);
+        fail(u"as páginas não puderam ser geradas"_s);
     }
     if (HPDF_SaveToFile(doc_, QFile::encodeName(path_).constData()) != HPDF_OK) {
-        fail(u"the file could not be saved"_s);
+        fail(u"o arquivo não pôde ser salvo"_s);
     }
 }
 
@@ -58,6 +58,6 @@ void PdfOutput::keepFault(HPDF_STATUS error, HPDF_STATUS, void* user) {
 }
 
 void PdfOutput::fail(const QString& what) const {
-    throw Error(u"Cannot write the PDF file %1: %2 (libharu error 0x%3)."_s.arg(
+    throw Error(u"Não foi possível gravar o arquivo PDF %1: %2 (erro 0x%3 da libharu)."_s.arg(
         path_, what, QString::number(fault_->error, 16)));
 }

@@ -55,7 +55,7 @@ void JournalInteraction::showPreview(const QString& title, const QString& pdfPat
     const QString kept = u"%1.preview%2.pdf"_s.arg(journal::path()).arg(++previews_);
     QFile::remove(kept);
     if (!QFile::copy(pdfPath, kept)) {
-        throw Error(u"Cannot keep the preview as \"%1\"."_s.arg(kept));
+        throw Error(u"Não foi possível guardar a visualização como \"%1\"."_s.arg(kept));
     }
 }
 

@@ -139,7 +139,8 @@ TEST(LabelLists, AFailureIsReportedWithItsReasonAndTheListStays) {
         const QStringList journal = run.journalLines();
         ASSERT_EQ(journal.size(), 1);
         EXPECT_TRUE(journal[0].startsWith(
-            u"message\tProbelmas ao gerar as etiquetas. Cannot open file \"dados/etiqueta.txt\""_s))
+            u"message\tProbelmas ao gerar as etiquetas. Não foi possível abrir o arquivo "
+            u"\"dados/etiqueta.txt\""_s))
             << journal[0].toStdString();
         EXPECT_TRUE(run.workFileExists(list));
     }

@@ -512,7 +512,7 @@ TEST(SmtpClient, TheEndOfTheMessageHasItsOwnTimeOut) {
     ASSERT_TRUE(impatient.login() && impatient.mailFrom(sender) &&
                 impatient.mailTo(u"ana@cliente.test"_s));
     EXPECT_FALSE(impatient.mailData("Subject: a\r\n\r\nb\r\n"));
-    EXPECT_TRUE(impatient.localError().startsWith(u"Time-out"_s))
+    EXPECT_TRUE(impatient.localError().startsWith(u"Tempo esgotado"_s))
         << impatient.localError().toStdString();
     EXPECT_EQ(impatient.fullResult(), u"354 End data with <CR><LF>.<CR><LF>\r\n"_s);
 }

@@ -37,7 +37,7 @@ TEST(PdfSearchPanel, ListsTheHitsAndMarksThoseOfTheCurrentPage) {
     ASSERT_EQ(panel->hits().size(), 5);
     auto* list = panel->findChild<QListWidget*>(u"hitList"_s);
     ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(list->item(3)->text(), u"Page 3: Folha tres: folha"_s);
+    EXPECT_EQ(list->item(3)->text(), u"Página 3: Folha tres: folha"_s);
 
     // The first hit is chosen at once: page 1 in view, its two hits marked.
     EXPECT_EQ(panel->chosenHit(), 0);

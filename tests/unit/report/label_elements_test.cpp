@@ -138,8 +138,10 @@ TEST(BarcodeElement, ASymbolThatDoesNotFitAtOneDotFailsTheRun) {
         render(barcode(u"width=\"10\" height=\"20\" dpi=\"300\""_s, u"ABC-123456789012"_s));
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), u"The bar code \"ABC-123456789012\" needs 14.9 mm at one printer "
-                            u"dot per bar width and does not fit its box 10.0 mm wide."_s);
+        EXPECT_EQ(e.text(),
+                  u"O código de barras \"ABC-123456789012\" precisa de 14.9 mm com um ponto "
+                  u"da impressora por largura de barra e não cabe na sua caixa de "
+                  u"10.0 mm de largura."_s);
     }
 }
 

@@ -224,7 +224,7 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"não existe"_s)) << error.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -260,8 +260,9 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
     const struct {
         PageOp op;
         QString message;
-    } cases[] = {{unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
-                 {garbage, u"Cannot place a picture in the PDF (libharu error 0x"_s}};
+    } cases[] = {
+        {unsized, u"Não foi possível desenhar uma página do PDF: o tamanho de fonte 0 pt"_s},
+        {garbage, u"Não foi possível colocar uma imagem no PDF (erro 0x"_s}};
     for (const auto& c : cases) {
         PagedReport report;
         report.pages.resize(1);
