@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <zint.h>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,35 @@ Across onDots(const BarcodeElement& element, const QString& value, const Box& bo
     return {std::round(centred / dot) * dot, module};
 }
 
+// One piece of the line under the bars, centred over the modules from `from` to `to` of the
+// symbol (quiet zones included); no span: centred in the box.
+struct CaptionPiece {
+    QString text;
+    double from = 0;
+    double to = 0;
+};
+
+// The line under the bars. Always the value as the list wrote it, from our own text: Zint's
+// copy reads the bytes 0x80 to 0x9F as Latin-1 control characters and loses "€", "Š"...
+// An EAN-13 (its digits, the check digit Zint completed included, are plain ASCII) prints in
+// its usual grouping: the first digit left of the start guard, then six digits under each
+// half of the bars. `barsStart` is the module where the start guard begins.
+std::vector<CaptionPiece> captionOf(int symbology, const QString& value, const char* zintText,
+                                    double barsStart) {
+    const QString digits = QString::fromLatin1(zintText);
+    const bool ean13 =
+        symbology == BARCODE_EANX && digits.size() == 13 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+    if (!ean13) {
+        return {{value}};
+    }
+    // Modules of an EAN-13 from its start guard: guard 3, six digits of 7, centre guard 5,
+    // six digits of 7, end guard 3.
+    return {{digits.left(1), barsStart - 8, barsStart - 1},
+            {digits.mid(1, 6), barsStart + 3, barsStart + 45},
+            {digits.mid(7, 6), barsStart + 50, barsStart + 92}};
+}
+
 } // namespace
 
 bool isValidEan13(const QString& value) {
@@ -111,9 +141,13 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
 
     Font font;
     font.sizePt = element.textSizePt;
-    // Zint fills `text` with the value as printed (an EAN-13 with its check digit).
-    const QString caption = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
-    const bool withText = element.showText && !caption.isEmpty();
+    double barsStart = vector.width;
+    for (const zint_vector_rect* rect = vector.rectangles; rect != nullptr; rect = rect->next) {
+        barsStart = std::min(barsStart, static_cast<double>(rect->x));
+    }
+    const std::vector<CaptionPiece> caption =
+        captionOf(symbol->symbology, value, reinterpret_cast<const char*>(symbol->text), barsStart);
+    const bool withText = element.showText;
     const double textHeight = withText ? std::min(metrics.lineHeight(font), box.height / 2) : 0;
     const double barsHeight = box.height - textHeight;
     if (vector.width <= 0 || vector.height <= 0 || barsHeight <= 0) {
@@ -132,16 +166,21 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
         out.emplace_back(bar);
     }
     if (withText) {
-        TextOp text;
-        text.font = font;
-        text.color = element.color;
-        text.text = caption;
-        text.x = box.x + (box.width - metrics.width(font, caption)) / 2;
-        text.baseline = box.y + barsHeight + 0.3 * font.sizePt * mmPerPt + metrics.ascent(font);
-        if (text.baseline > box.y + box.height) {
-            text.baseline = box.y + box.height;
+        const double baseline =
+            std::min(box.y + barsHeight + 0.3 * font.sizePt * mmPerPt + metrics.ascent(font),
+                     box.y + box.height);
+        for (const CaptionPiece& piece : caption) {
+            TextOp text;
+            text.font = font;
+            text.color = element.color;
+            text.text = piece.text;
+            const double width = metrics.width(font, piece.text);
+            text.x = piece.to > piece.from
+                         ? across.left + (piece.from + piece.to) / 2 * sx - width / 2
+                         : box.x + (box.width - width) / 2;
+            text.baseline = baseline;
+            out.emplace_back(std::move(text));
         }
-        out.emplace_back(std::move(text));
     }
 }
 

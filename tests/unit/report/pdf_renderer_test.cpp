@@ -187,7 +187,7 @@ TEST(PdfRenderer, BarCodeValuesTheSymbologyRejectsFailAndEan13GetsItsCheckDigit)
             ++bars;
         }
     }
-    EXPECT_EQ(captions, QStringList{u"7891000000014"_s});
+    EXPECT_EQ(captions, (QStringList{u"7"_s, u"891000"_s, u"000014"_s}));
     EXPECT_GT(bars, 20);
 
     fixture.parameters.set(u"codigo"_s, u"78910000ABCD"_s);

@@ -180,9 +180,10 @@ TEST_F(EmailForm, FailedSendClosesTheFormSilently) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 30000));
         EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'/').toStdString();
         EXPECT_FALSE(form.vfEmailOk);
-        EXPECT_TRUE(form.vfErroEmail.startsWith(
-            u"ERRO: SMTP ERROR: MailTo:Permanent Failure-Bad destination mailbox address\r\n"
-            "550 5.1.1 <ana@cliente.com.br>"_s))
+        EXPECT_TRUE(
+            form.vfErroEmail.startsWith(u"ERRO: SMTP ERROR: MailTo:Falha permanente-Endereço da "
+                                        u"caixa postal de destino inválido\r\n"
+                                        "550 5.1.1 <ana@cliente.com.br>"_s))
             << form.vfErroEmail.toStdString();
         EXPECT_FALSE(QFile::exists(bin_.file(u"RET.TXT"_s)));
     }
