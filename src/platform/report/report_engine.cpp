@@ -9,7 +9,7 @@
 #include "platform/system/system_reason.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -60,13 +60,15 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         return;
     }
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
-    QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
-    if (!file.open()) {
-        throw Error(u"Não foi possível criar um arquivo temporário para a visualização. %1"_s.arg(
-            systemReason(file.errorString())));
+    // The file carries the document's name in a folder of its own: the preview's save
+    // proposes that name.
+    const QTemporaryDir folder(folders::temp() + u"report-preview-XXXXXX"_s);
+    if (!folder.isValid()) {
+        throw Error(u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
+            systemReason(folder.errorString())));
     }
-    file.close();
-    writer.save(file.fileName());
+    const QString file = folder.filePath(documentName_ + u".pdf"_s);
+    writer.save(file);
     progress.reset();
     PreviewOptions preview;
     preview.printJobTitle = printJobTitle_;
@@ -77,5 +79,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, file.fileName(), writer.pageCount(), preview);
+    Interaction::current().showPreview(titlePreview_, file, writer.pageCount(), preview);
 }
