@@ -339,7 +339,7 @@ bool SmtpClient::sendLine(const QByteArray& line) {
 
 bool SmtpClient::write(const QByteArray& bytes, qint64 backlog) {
     if (!isConnected()) {
-        fail(u"Not connected"_s);
+        fail(u"Não conectado"_s);
         return false;
     }
     if (socket_->write(bytes) != bytes.size()) {
@@ -361,7 +361,7 @@ bool SmtpClient::write(const QByteArray& bytes, qint64 backlog) {
 
 bool SmtpClient::readReply(int lineTimeoutMs) {
     if (!socket_) {
-        fail(u"Not connected"_s);
+        fail(u"Não conectado"_s);
         return false;
     }
     bool started = false;
@@ -370,7 +370,7 @@ bool SmtpClient::readReply(int lineTimeoutMs) {
         const QDeadlineTimer deadline(lineTimeoutMs);
         while (!socket_->canReadLine()) {
             if (socket_->bytesAvailable() > maxReplyLine) {
-                fail(u"Reply line too long"_s);
+                fail(u"Linha de resposta longa demais"_s);
                 return false;
             }
             if (socket_->state() != QAbstractSocket::ConnectedState &&
@@ -399,13 +399,13 @@ bool SmtpClient::readReply(int lineTimeoutMs) {
             started = true;
         }
         if (!reply_.addLine(raw)) {
-            fail(u"Not an SMTP reply: %1"_s.arg(reply_.lastLine()));
+            fail(u"Não é uma resposta SMTP: %1"_s.arg(reply_.lastLine()));
             return false;
         }
         if (reply_.isComplete()) {
             return true;
         }
     }
-    fail(u"Reply too long"_s);
+    fail(u"Resposta longa demais"_s);
     return false;
 }

@@ -115,6 +115,8 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
         EXPECT_EQ(window->windowTitle(), banner + u"  --  ( "_s + upper + u" )"_s);
         EXPECT_EQ(part<QLabel>(*window, u"Ribbon1Caption"_s)->text(), window->windowTitle());
         EXPECT_EQ(applicationTitle(), upper);
+        // Qt would append a display name to the title the window manager shows.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         EXPECT_EQ(window->isPdfReport(), c.pdf);
         EXPECT_FALSE(window->panelText(5).isEmpty());
         EXPECT_FALSE(part<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
