@@ -7,13 +7,13 @@
 #include "platform/pdfview/pdf_search_panel.h"
 #include "platform/system/qt_translations.h"
 #include "sample_pdf.h"
+#include "search_window.h"
 #include "support/temp_folder.h"
 #include "widgets/status_window.h"
 #include "widgets/widget_interaction.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,16 +117,9 @@ TEST_F(PortugueseTexts, ThePreviewWindow) {
 TEST_F(PortugueseTexts, ThePdfSearchPanelBeforeDuringAndAfterASearch) {
     const auto document = std::make_shared<const PdfDocument>(
         writeSamplePdf(folder_.file(u"s.pdf"_s), {u"Folha um"_s, u"Folha dois"_s}));
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* panel = new PdfSearchPanel;
-    auto* view = new PdfPageView;
-    layout->addWidget(panel);
-    layout->addWidget(view, 1);
-    view->setDocument(document);
-    panel->setView(view);
-    panel->setDocument(document);
-    window.resize(900, 500);
+    SearchWindow search(document);
+    QWidget& window = search.window;
+    PdfSearchPanel* panel = search.panel;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(englishInWindow(window), QStringList());
