@@ -5,6 +5,7 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_preview_window.h"
 #include "platform/pdfview/pdf_search_panel.h"
+#include "platform/system/folders.h"
 #include "platform/system/qt_translations.h"
 #include "sample_pdf.h"
 #include "search_window.h"
@@ -14,10 +15,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +117,34 @@ TEST_F(PortugueseTexts, ThePreviewWindow) {
             window.grab().save(u"%1/preview-%2.png"_s.arg(shots).arg(pages.size()));
         }
     }
+}
+
+// "Salvar..." proposes the document's name in the user's documents folder, in Qt's
+// Portuguese file dialog.
+TEST_F(PortugueseTexts, TheSaveDialogOfThePreview) {
+    PdfPreviewWindow window(u"Report Preview"_s,
+                            writeSamplePdf(folder_.file(u"etiquetas.pdf"_s), {u"um"_s}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString proposed;
+    QStringList english;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            proposed = dialog->selectedFiles().value(0);
+            english = englishInWindow(*dialog);
+            if (const QString shots = qEnvironmentVariable("VUZUVEVA_SCREENSHOTS");
+                !shots.isEmpty()) {
+                dialog->grab().save(shots + u"/save-dialog.png"_s);
+            }
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
+    EXPECT_EQ(QFileInfo(proposed).fileName(), u"etiquetas.pdf"_s);
+    if (QDir(folders::documents()).exists()) { // else the dialog opens where it can
+        EXPECT_EQ(proposed, folders::documents() + u"etiquetas.pdf"_s);
+    }
+    EXPECT_EQ(english, QStringList());
 }
 
 TEST_F(PortugueseTexts, ThePdfSearchPanelBeforeDuringAndAfterASearch) {
