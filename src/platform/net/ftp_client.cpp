@@ -49,6 +49,50 @@ struct SlistDeleter {
 };
 using CurlList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// Why a call to `host` failed, in Portuguese (curl words its own texts in English); the
+// failures an upload meets in practice by name, the others by their number.
+QString curlReason(CURLcode code, const QString& host) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return u"O nome do servidor %1 não foi encontrado"_s.arg(host);
+    case CURLE_COULDNT_CONNECT:
+        return u"Não foi possível conectar ao servidor %1"_s.arg(host);
+    case CURLE_OPERATION_TIMEDOUT:
+        return u"Tempo esgotado: o servidor %1 não respondeu"_s.arg(host);
+    case CURLE_LOGIN_DENIED:
+        return u"O servidor recusou o usuário ou a senha"_s;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return u"O servidor negou o acesso"_s;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return u"O arquivo não existe no servidor"_s;
+    case CURLE_UPLOAD_FAILED:
+        return u"O servidor recusou o envio do arquivo"_s;
+    case CURLE_QUOTE_ERROR:
+        return u"O servidor recusou um comando"_s;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return u"A conexão com o servidor foi interrompida"_s;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+        return u"O servidor deu uma resposta inesperada"_s;
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return u"Não foi possível abrir a conexão de dados com o servidor"_s;
+    case CURLE_URL_MALFORMAT:
+        return u"O caminho no servidor não é válido (um envio precisa do nome do arquivo)"_s;
+    case CURLE_READ_ERROR:
+        return u"Erro ao ler o arquivo a enviar"_s;
+    case CURLE_OUT_OF_MEMORY:
+        return u"Memória insuficiente"_s;
+    default:
+        return u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code));
+    }
+}
+
 // A line break or NUL in anything that goes into a command would end that command early
 // and let the rest of the text reach the server as a command of its own.
 void refuseLineBreaks(const QString& value, const QString& what) {
@@ -71,10 +115,11 @@ bool isReplyCode(const QByteArray& line) {
 struct FtpClient::Session {
     CurlMulti multi;
     CurlHandle handle;
-    std::array<char, CURL_ERROR_SIZE> errorText{};
     bool loggedIn = false;
     // Whether the control connection was still open at the end of the last call.
     bool connectionOpen = false;
+    // The server of the call, named in its failure.
+    QString host;
 
     // Replies: the lines of a multi-line reply still coming, the last complete reply, and
     // the last one received during the current call (empty when none came).
@@ -257,12 +302,12 @@ FtpClient::Session& FtpClient::prepare() {
         session_ = std::make_unique<Session>();
     }
     Session& s = *session_;
+    s.host = host_;
     CURL* h = s.handle.get();
     // Every option back to its default; the connection itself stays open.
     curl_easy_reset(h);
     const long seconds = wholeSeconds(timeoutMs_);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, s.errorText.data());
     curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs_));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
@@ -280,7 +325,6 @@ FtpClient::Session& FtpClient::prepare() {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
 
-    s.errorText[0] = 0;
     s.pendingLines.clear();
     s.callReply.clear();
     s.callCode = 0;
@@ -324,7 +368,7 @@ void FtpClient::perform(Session& s) {
                 code = curl_multi_poll(multi, nullptr, 0, pollIntervalMs, nullptr);
             }
             if (code != CURLM_OK) {
-                throw Error(QString::fromUtf8(curl_multi_strerror(code)));
+                throw Error(u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code)));
             }
             if (running && !s.transferStarted && s.observer) {
                 s.observer->waiting();
@@ -346,9 +390,7 @@ void FtpClient::perform(Session& s) {
     if (s.callCode >= 400) {
         throw Error(s.callReply);
     }
-    const QString explanation = QString::fromUtf8(s.errorText.data());
-    throw Error(explanation.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result))
-                                      : explanation);
+    throw Error(curlReason(result, s.host));
 }
 
 void FtpClient::connect() {

@@ -61,6 +61,22 @@ Across onDots(const BarcodeElement& element, const QString& value, const Box& bo
     return {std::round(centred / dot) * dot, module};
 }
 
+// Why Zint refused a value, in Portuguese (its own text is English).
+QString refusalOf(int code) {
+    switch (code) {
+    case ZINT_ERROR_TOO_LONG:
+        return u"o código tem um comprimento que este tipo de código de barras não aceita"_s;
+    case ZINT_ERROR_INVALID_DATA:
+        return u"o código tem caracteres que este tipo de código de barras não aceita"_s;
+    case ZINT_ERROR_INVALID_CHECK:
+        return u"o dígito verificador está errado"_s;
+    case ZINT_ERROR_MEMORY:
+        return u"memória insuficiente"_s;
+    default:
+        return u"erro %1 da biblioteca de códigos de barras"_s.arg(code);
+    }
+}
+
 // One piece of the line under the bars, centred over the modules from `from` to `to` of the
 // symbol (quiet zones included); no span: centred in the box.
 struct CaptionPiece {
@@ -132,10 +148,10 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     const int encoded =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size()));
-    if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR ||
-        symbol->vector == nullptr) {
-        throw Error(u"Não foi possível gerar o código de barras \"%1\": %2"_s.arg(
-            value, QString::fromUtf8(symbol->errtxt)));
+    const int drawn = encoded >= ZINT_ERROR ? encoded : ZBarcode_Buffer_Vector(symbol.get(), 0);
+    if (drawn >= ZINT_ERROR || symbol->vector == nullptr) {
+        throw Error(u"Não foi possível gerar o código de barras \"%1\": %2."_s.arg(
+            value, refusalOf(drawn >= ZINT_ERROR ? drawn : ZINT_ERROR_MEMORY)));
     }
     const zint_vector& vector = *symbol->vector;
 

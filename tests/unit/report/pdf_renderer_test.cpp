@@ -191,7 +191,14 @@ TEST(PdfRenderer, BarCodeValuesTheSymbologyRejectsFailAndEan13GetsItsCheckDigit)
     EXPECT_GT(bars, 20);
 
     fixture.parameters.set(u"codigo"_s, u"78910000ABCD"_s);
-    EXPECT_THROW(fixture.render(ean), Error);
+    try {
+        fixture.render(ean);
+        ADD_FAILURE() << "letters drawn as an EAN-13";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"Não foi possível gerar o código de barras \"78910000ABCD\": o "
+                                u"código tem caracteres que este tipo de código de barras não "
+                                u"aceita."_s);
+    }
     fixture.parameters.set(u"codigo"_s, QString()); // empty: nothing drawn, no error
     EXPECT_TRUE(fixture.render(ean).pages[0].ops.empty());
 }
