@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <curl/curl.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,45 +53,38 @@ using CurlList = std::unique_ptr<curl_slist, SlistDeleter>;
 // Why a call to `host` failed, in Portuguese (curl words its own texts in English); the
 // failures an upload meets in practice by name, the others by their number.
 QString curlReason(CURLcode code, const QString& host) {
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return u"O nome do servidor %1 não foi encontrado"_s.arg(host);
-    case CURLE_COULDNT_CONNECT:
-        return u"Não foi possível conectar ao servidor %1"_s.arg(host);
-    case CURLE_OPERATION_TIMEDOUT:
-        return u"Tempo esgotado: o servidor %1 não respondeu"_s.arg(host);
-    case CURLE_LOGIN_DENIED:
-        return u"O servidor recusou o usuário ou a senha"_s;
-    case CURLE_REMOTE_ACCESS_DENIED:
-        return u"O servidor negou o acesso"_s;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        return u"O arquivo não existe no servidor"_s;
-    case CURLE_UPLOAD_FAILED:
-        return u"O servidor recusou o envio do arquivo"_s;
-    case CURLE_QUOTE_ERROR:
-        return u"O servidor recusou um comando"_s;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-        return u"A conexão com o servidor foi interrompida"_s;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_WEIRD_227_FORMAT:
-        return u"O servidor deu uma resposta inesperada"_s;
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-        return u"Não foi possível abrir a conexão de dados com o servidor"_s;
-    case CURLE_URL_MALFORMAT:
-        return u"O caminho no servidor não é válido (um envio precisa do nome do arquivo)"_s;
-    case CURLE_READ_ERROR:
-        return u"Erro ao ler o arquivo a enviar"_s;
-    case CURLE_OUT_OF_MEMORY:
-        return u"Memória insuficiente"_s;
-    default:
-        return u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code));
+    // %1: the server.
+    static constexpr std::pair<CURLcode, const char16_t*> reasons[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, u"O nome do servidor %1 não foi encontrado"},
+        {CURLE_COULDNT_CONNECT, u"Não foi possível conectar ao servidor %1"},
+        {CURLE_OPERATION_TIMEDOUT, u"Tempo esgotado: o servidor %1 não respondeu"},
+        {CURLE_LOGIN_DENIED, u"O servidor recusou o usuário ou a senha"},
+        {CURLE_REMOTE_ACCESS_DENIED, u"O servidor negou o acesso"},
+        {CURLE_REMOTE_FILE_NOT_FOUND, u"O arquivo não existe no servidor"},
+        {CURLE_UPLOAD_FAILED, u"O servidor recusou o envio do arquivo"},
+        {CURLE_QUOTE_ERROR, u"O servidor recusou um comando"},
+        {CURLE_SEND_ERROR, u"A conexão com o servidor foi interrompida"},
+        {CURLE_RECV_ERROR, u"A conexão com o servidor foi interrompida"},
+        {CURLE_GOT_NOTHING, u"A conexão com o servidor foi interrompida"},
+        {CURLE_PARTIAL_FILE, u"A conexão com o servidor foi interrompida"},
+        {CURLE_WEIRD_SERVER_REPLY, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_WEIRD_PASV_REPLY, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_WEIRD_227_FORMAT, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_CANT_GET_HOST, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_FTP_ACCEPT_FAILED, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_FTP_ACCEPT_TIMEOUT, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_URL_MALFORMAT,
+         u"O caminho no servidor não é válido (um envio precisa do nome do arquivo)"},
+        {CURLE_READ_ERROR, u"Erro ao ler o arquivo a enviar"},
+        {CURLE_OUT_OF_MEMORY, u"Memória insuficiente"},
+    };
+    for (const auto& [known, text] : reasons) {
+        if (known == code) {
+            const QString reason = QString::fromUtf16(text);
+            return reason.contains(u"%1"_s) ? reason.arg(host) : reason;
+        }
     }
+    return u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code));
 }
 
 // A line break or NUL in anything that goes into a command would end that command early

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <zint.h>
 
@@ -63,18 +64,20 @@ Across onDots(const BarcodeElement& element, const QString& value, const Box& bo
 
 // Why Zint refused a value, in Portuguese (its own text is English).
 QString refusalOf(int code) {
-    switch (code) {
-    case ZINT_ERROR_TOO_LONG:
-        return u"o código tem um comprimento que este tipo de código de barras não aceita"_s;
-    case ZINT_ERROR_INVALID_DATA:
-        return u"o código tem caracteres que este tipo de código de barras não aceita"_s;
-    case ZINT_ERROR_INVALID_CHECK:
-        return u"o dígito verificador está errado"_s;
-    case ZINT_ERROR_MEMORY:
-        return u"memória insuficiente"_s;
-    default:
-        return u"erro %1 da biblioteca de códigos de barras"_s.arg(code);
+    static constexpr std::pair<int, const char16_t*> reasons[] = {
+        {ZINT_ERROR_TOO_LONG,
+         u"o código tem um comprimento que este tipo de código de barras não aceita"},
+        {ZINT_ERROR_INVALID_DATA,
+         u"o código tem caracteres que este tipo de código de barras não aceita"},
+        {ZINT_ERROR_INVALID_CHECK, u"o dígito verificador está errado"},
+        {ZINT_ERROR_MEMORY, u"memória insuficiente"},
+    };
+    for (const auto& [known, text] : reasons) {
+        if (known == code) {
+            return QString::fromUtf16(text);
+        }
     }
+    return u"erro %1 da biblioteca de códigos de barras"_s.arg(code);
 }
 
 // One piece of the line under the bars, centred over the modules from `from` to `to` of the
