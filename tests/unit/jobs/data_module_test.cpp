@@ -108,12 +108,12 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
         {"cod_barra", &dm.rvsys_cod_barra, nullptr, generating, true, printing, u"etiquetas.pdf"_s},
         {"cod_red", &dm.rvsys_cod_red, nullptr, generating, true, printing, u"etiquetas.pdf"_s},
         {"sumario", &dm.rvsys_sumario, nullptr, generating, true, printing, u"relatorio.pdf"_s},
-        {"cce", &dm.rvsys_cce, &dm.rvrpdf_cce, generating, false, {}},
-        {"promissoria", &dm.rvsys_promissoria, &dm.rvrpdf_promissoria, generating, false, {}},
-        {"orcamento", &dm.rvsys_orcamento, &dm.rvrpdf_orcamento, generating, false, {}},
-        {"carne", &dm.rvsys_carne, &dm.rvrpdf_carne, generating, false, {}},
-        {"endereco", &dm.rvsys_endereco, &dm.rvrpdf_endereco, generating, false, {}},
-        {"promocao", &dm.rvsys_promocao, &dm.rvrpdf_promocao, u"Gerando página 1"_s, false, {}},
+        {"cce", &dm.rvsys_cce, &dm.rvrpdf_cce, generating, false, {}, {}},
+        {"promissoria", &dm.rvsys_promissoria, &dm.rvrpdf_promissoria, generating, false, {}, {}},
+        {"orcamento", &dm.rvsys_orcamento, &dm.rvrpdf_orcamento, generating, false, {}, {}},
+        {"carne", &dm.rvsys_carne, &dm.rvrpdf_carne, generating, false, {}, {}},
+        {"endereco", &dm.rvsys_endereco, &dm.rvrpdf_endereco, generating, false, {}, {}},
+        {"promocao", &dm.rvsys_promocao, &dm.rvrpdf_promocao, u"Gerando página 1"_s, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
