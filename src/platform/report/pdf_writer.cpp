@@ -34,9 +34,10 @@ public:
         }
         const int face = FontMetrics::faceIndex(op.font);
         if (!(op.font.sizePt > 0 && op.font.sizePt <= HPDF_MAX_FONTSIZE)) {
-            throw Error(u"Cannot draw a page of the PDF: a font size of %1 pt is outside the "
-                        u"0 to %2 pt a PDF allows."_s.arg(QString::number(op.font.sizePt),
-                                                          QString::number(HPDF_MAX_FONTSIZE)));
+            throw Error(
+                u"Não foi possível desenhar uma página do PDF: o tamanho de fonte %1 pt está "
+                u"fora do intervalo de 0 a %2 pt que um PDF permite."_s.arg(
+                    QString::number(op.font.sizePt), QString::number(HPDF_MAX_FONTSIZE)));
         }
         if (face != face_ || op.font.sizePt != size_) {
             out_.setFont(resources_.font(op.font), op.font.sizePt);
@@ -130,8 +131,9 @@ private:
         }
         if (widthPt != lineWidth_) {
             if (widthPt < 0) {
-                throw Error(u"Cannot draw a page of the PDF: a line %1 pt wide."_s.arg(
-                    QString::number(widthPt)));
+                throw Error(
+                    u"Não foi possível desenhar uma página do PDF: uma linha de %1 pt de largura."_s
+                        .arg(QString::number(widthPt)));
             }
             out_.setLineWidth(widthPt);
             lineWidth_ = widthPt;
@@ -184,7 +186,7 @@ PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightM
     HPDF_SetCompressionMode(doc_.get(), renderer.compression() ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_CREATOR, PdfRenderer::engineName);
     HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_PRODUCER, PdfRenderer::engineName);
-    doc_.check("Cannot start the PDF");
+    doc_.check("Não foi possível iniciar o PDF");
 }
 
 void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
@@ -200,7 +202,7 @@ void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
         }
     }
     content_.restoreState();
-    doc_.check("Cannot draw a page of the PDF");
+    doc_.check("Não foi possível desenhar uma página do PDF");
     const QByteArrayView bytes = content_.bytes();
     if (spill_) {
         spill_->append(index, page, bytes);
@@ -208,15 +210,16 @@ void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
         HPDF_Stream_Write(static_cast<HPDF_PageAttr>(page->attr)->stream,
                           reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
                           static_cast<HPDF_UINT>(bytes.size()));
-        doc_.check("Cannot draw a page of the PDF");
+        doc_.check("Não foi possível desenhar uma página do PDF");
     }
 }
 
 void PdfWriter::pageDone(int /*number*/, Page& page) {
-    HPDF_Page pdfPage = doc_.checked(HPDF_AddPage(doc_.get()), "Cannot add a page to the PDF");
+    HPDF_Page pdfPage =
+        doc_.checked(HPDF_AddPage(doc_.get()), "Não foi possível acrescentar uma página ao PDF");
     HPDF_Page_SetWidth(pdfPage, widthPt_);
     HPDF_Page_SetHeight(pdfPage, heightPt_);
-    doc_.check("Cannot size a page of the PDF");
+    doc_.check("Não foi possível dimensionar uma página do PDF");
     resources_.attachTo(pdfPage);
     pages_.push_back(pdfPage);
     draw(pages_.size() - 1, page.ops);
@@ -241,7 +244,7 @@ void PdfWriter::save(ReplacingFile& file) const {
             }
             if (doc_.errorCode() != HPDF_FILE_IO_ERROR &&
                 doc_.errorCode() != HPDF_FILE_OPEN_ERROR) {
-                doc_.check("Cannot write the PDF");
+                doc_.check("Não foi possível gravar o PDF");
             }
             return false; // the system's reason is given by the file
         },

@@ -7,9 +7,10 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "platform/system/replacing_file.h"
+#include "platform/system/system_reason.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -24,10 +25,11 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (destination_ == Destination::File) {
         // The engine has no output format of its own: a file is always the renderer's.
         if (nativeOutput_ || renderer_ == nullptr) {
-            throw Error(u"The report engine has no renderer for its file output."_s);
+            throw Error(
+                u"O mecanismo de relatórios não tem um gerador de PDF para a saída em arquivo."_s);
         }
         if (outputFileName_.isEmpty()) {
-            throw Error(u"The report engine has no output file name."_s);
+            throw Error(u"O mecanismo de relatórios não tem o nome do arquivo de saída."_s);
         }
     }
 
@@ -67,14 +69,16 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         return;
     }
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
-    QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
-    if (!file.open()) {
-        throw Error(
-            u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
+    // The file carries the document's name in a folder of its own: the preview's save
+    // proposes that name.
+    const QTemporaryDir folder(folders::temp() + u"report-preview-XXXXXX"_s);
+    if (!folder.isValid()) {
+        throw Error(u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
+            systemReason(folder.errorString())));
     }
-    file.close();
+    const QString file = folder.filePath(documentName_ + u".pdf"_s);
     {
-        ReplacingFile previewFile(file.fileName());
+        ReplacingFile previewFile(file);
         writer.save(previewFile);
     }
     progress.reset();
@@ -87,5 +91,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, file.fileName(), writer.pageCount(), preview);
+    Interaction::current().showPreview(titlePreview_, file, writer.pageCount(), preview);
 }
