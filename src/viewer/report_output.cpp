@@ -46,7 +46,7 @@ bool exportShowingFailure(const PageEngine& engine, const QString& path) {
 
 const QTextDocument& printCopyOf(const ViewerState& state) {
     if (state.printCopy == nullptr) {
-        throw Error(u"The report file was not loaded."_s);
+        throw Error(u"O relatório não foi carregado."_s);
     }
     return *state.printCopy;
 }
@@ -148,8 +148,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
                                 : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
         exported = exportShowingFailure(
             *engine, resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao)));
-    } catch (const std::exception&) {
-        message(viewer_texts::noDefaultPrinter);
+    } catch (const std::exception& error) {
+        // Nobody is at the screen: the reason goes to the caller, not into a message box.
+        gravarRetorno(u"Erro: "_s + messageOf(error));
         return;
     }
     if (!exported) {

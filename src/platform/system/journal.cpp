@@ -5,17 +5,33 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <atomic>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace journal {
+
+namespace {
+
+std::atomic_bool standardError{false};
+
+} // namespace
 
 QString path() {
     return qEnvironmentVariable("VUZUVEVA_JOURNAL");
 }
 
 bool active() {
-    return !path().isEmpty();
+    return !path().isEmpty() || standardError.load();
+}
+
+void useStandardError() {
+    standardError.store(true);
+}
+
+bool onStandardError() {
+    return standardError.load() && path().isEmpty();
 }
 
 QString formatLine(const QString& kind, const QString& text) {
@@ -27,6 +43,12 @@ QString formatLine(const QString& kind, const QString& text) {
 void append(const QString& kind, const QString& text) {
     static QMutex mutex;
     const QMutexLocker lock(&mutex);
+    if (onStandardError()) {
+        const QByteArray line = (formatLine(kind, text) + u'\n').toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     QFile file(path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         throw Error(u"Cannot write the journal \"%1\": %2"_s.arg(path(), file.errorString()));

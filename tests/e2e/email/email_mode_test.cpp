@@ -122,8 +122,9 @@ TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
         {"nothing listening",
          "[EMAIL]\r\nemailFrom=a@b.test\r\nemailSenha=x\r\n"
          "emailPorta=1\r\nemailSmtp=127.0.0.1\r\nemailTo=c@d.test\r\n",
+         // The reply's line breaks are blanks in the one-line status file.
          "ERRO: SMTP ERROR: Login:??"
-         "?-Other undefined Status\r\n\r\n"},
+         "?-Other undefined Status  \r\n"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,8 +156,8 @@ TEST(EmailMode, ALateReplyToTheEndOfTheMessageIsAwaited) {
 // server answered: both report the last reply the server gave in that step, its 354.
 TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
     const QByteArray expected = "ERRO: SMTP ERROR: MailData:??"
-                                "?-Other undefined Status\r\n"
-                                "354 End data with <CR><LF>.<CR><LF>\r\n\r\n";
+                                "?-Other undefined Status  "
+                                "354 End data with <CR><LF>.<CR><LF>  \r\n";
     for (const auto drop : {SmtpPeerOptions::DropData::During, SmtpPeerOptions::DropData::After}) {
         SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
         SmtpPeer peer({.dropData = drop});
@@ -173,7 +174,7 @@ TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
 }
 
 // A server that answers in Latin-1: its refusal reaches "RET.TXT" readable, in the
-// status file's Windows-1252.
+// status file's Windows-1252, on the one line (line breaks as blanks).
 TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
     SmtpPeer peer({.refuseData = true,
                    .refusalText = u"554 5.6.0 Mensagem não aceita: anexo proibido"_s,
@@ -182,8 +183,7 @@ TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
     E2eRun run;
     run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
     ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
-    EXPECT_EQ(run.retBytes(),
-              QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
-                         "undefined media error\r\n"
-                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido\r\n\r\n"));
+    EXPECT_EQ(run.retBytes(), QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
+                                         "undefined media error  "
+                                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido  \r\n"));
 }
