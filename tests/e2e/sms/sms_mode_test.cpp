@@ -1,10 +1,12 @@
 // Mode SMS end to end: the real binary, ".\dados\sms.ini" in its working folder and the
 // modem simulator on a pseudo-terminal. The log lines are read from the journal (kind
 // "memo"), "RETSMS.TXT" byte for byte, and what reached the modem from its record.
+#include "platform/system/system_reason.h"
 #include "support/e2e_run.h"
 #include "support/modem_peer.h"
 
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -145,7 +147,7 @@ TEST_F(SmsMode, AFailedActivationEndsTheRun) {
     writeIni(section(1, "11987654321", "Oi"), "1", missing);
     runSms();
     const QString line =
-        u"ERRO: Não foi possível abrir a porta "_s + missing + u": No such file or directory"_s;
+        u"ERRO: Não foi possível abrir a porta "_s + missing + u": "_s + systemReason(ENOENT);
     EXPECT_EQ(memo(), (QStringList{reading, u"Total de mensagens lidas: 1"_s, activating, line}));
     EXPECT_EQ(retSms(), line.toLatin1() + "\r\n");
 }
@@ -201,7 +203,7 @@ TEST_F(SmsMode, SkippedRecordsKeepTheNumberingAndValuesGoAsStored) {
     startModem();
     writeIni(section(1, "\" 11987654321 \"", "\"  Oi, tudo bem?  \"") +
              section(2, "11987654321", "\"   \"") + section(3, "", "Sem telefone") +
-             section(4, "+55 11 98765-43210", "Ola"));
+             section(4, "+55 11 98765 43210", "Ola"));
     runSms();
     EXPECT_EQ(memo(),
               (upToTheSends(4) + QStringList{u"Mensagem 1"_s, u"MSG1=OK"_s,
@@ -216,18 +218,19 @@ TEST_F(SmsMode, SkippedRecordsKeepTheNumberingAndValuesGoAsStored) {
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].number, u" 11987654321 "_s);
     EXPECT_EQ(sent[0].text, QByteArray("  Oi, tudo bem?  "));
-    EXPECT_EQ(sent[1].number, u"+55 11 98765-43"_s); // 15 characters
+    EXPECT_EQ(sent[1].number, u"+55 11 98765 43"_s); // 15 characters
 }
 
-// 160 characters go; 161 are refused before the modem sees them, and the line quotes the
-// modem's last answer, which is the line check's.
+// 160 characters go; 161 are refused before the modem sees them, and the line says why.
 TEST_F(SmsMode, AMessageOfMoreThan160CharactersIsRefused) {
     startModem();
     writeIni(section(1, "111", QByteArray(161, 'a')) + section(2, "222", QByteArray(160, 'b')));
     runSms();
-    EXPECT_EQ(memo(), (upToTheSends(2) + QStringList{u"Mensagem 1"_s, u"MSG1=Erro: OK"_s,
-                                                     u"Mensagem 2"_s, u"MSG2=OK"_s, finished}));
-    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: OK\r\nMSG2=OK\r\n"));
+    const QString tooLong = u"MSG1=Erro: A mensagem tem mais de 160 caracteres."_s;
+    EXPECT_EQ(memo(), (upToTheSends(2) + QStringList{u"Mensagem 1"_s, tooLong, u"Mensagem 2"_s,
+                                                     u"MSG2=OK"_s, finished}));
+    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: A mensagem tem mais de 160 caracteres.\r\n"
+                                   "MSG2=OK\r\n"));
     ASSERT_EQ(numbersSent(), QStringList{u"222"_s});
     EXPECT_EQ(modem_->messages()[0].text, QByteArray(160, 'b'));
     EXPECT_FALSE(modem_->commands().contains(u"AT+CMGS=\"111\""_s));
