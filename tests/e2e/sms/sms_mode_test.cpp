@@ -264,3 +264,95 @@ TEST_F(SmsMode, EverySendFailing) {
 }
 
 } // namespace
+
+// What the activation and one line check put on the wire.
+const QByteArray setupBytes = "ATE0\rAT+CMGF=1\rAT+CSCS=\"GSM\"\rAT\r";
+
+// The network confirms after more than a command's answer time: the confirmation is awaited
+// (the send time, 60 s unless set), both messages go, and nothing but the messages reached
+// the modem: no Esc, no extra "AT".
+TEST_F(SmsMode, ALateConfirmationIsAwaitedAndTheModemStaysInStep) {
+    startModem({.confirmDelay = 1.5});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_ANSWER_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um") + section(2, "222", "Dois"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\nMSG2=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a"
+                                               "AT\rAT+CMGS=\"222\"\rDois\x1a");
+}
+
+// No confirmation within the send time: the line says so, and the modem is brought back to a
+// known state (Esc, then "AT" answered "OK") before the next message.
+TEST_F(SmsMode, AnUnconfirmedMessageSaysSoAndTheModemIsBroughtBack) {
+    startModem({.send = u"no-confirm"_s});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_SEND_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(),
+              QByteArray("MSG1=Erro: O modem n\xe3o confirmou o envio da mensagem em 1 s.\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a\x1b"
+                                               "AT\r");
+}
+
+// A modem printing unsolicited lines all the time cannot hold the run: the unanswered line
+// check ends at its deadline. One that answers among them sends as usual.
+TEST_F(SmsMode, AChatteringModemEndsOnTime) {
+    startModem({.lineCheck = u"silent"_s, .chatter = 0.05});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_ANSWER_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um"));
+    // The line check (1 s), then at most three answer times to bring the modem back.
+    ASSERT_TRUE(run_.runToEnd({u"SMS"_s}, 10000)) << "the program did not end by itself";
+    EXPECT_EQ(retSms(), QByteArray("ERRO: Erro de rede. Modem n\xe3o esta em linha\r\n"
+                                   "ERRO: O modem n\xe3o respondeu ao comando AT em 1 s.\r\n"));
+    EXPECT_EQ(numbersSent(), QStringList());
+
+    modem_.reset();
+    QFile::remove(run_.binFolder() + u"/RETSMS.TXT"_s);
+    startModem({.chatter = 0.02});
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_EQ(numbersSent(), QStringList{u"111"_s});
+}
+
+// Control bytes in an answer reach the status line as blanks.
+TEST_F(SmsMode, AGarbledAnswerIsPrintableInTheStatusLine) {
+    startModem({.lineCheck = u"garbage"_s});
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("ERRO: Erro de rede. Modem n\xe3o esta em linha\r\n"
+                                   "ERRO: O modem respondeu:    [31mRUIDO  [0m ERROR\r\n"));
+}
+
+// A number that would carry a second command (quotes, ";") never reaches the modem; the
+// other messages go.
+TEST_F(SmsMode, ANumberWithOtherCharactersIsRefusedInItsLine) {
+    startModem();
+    writeIni(section(1, "1\";AT+CMGD=1,4", "Um") + section(2, "222", "Dois"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: O telefone \"1\";AT+CMGD=1,4\" tem caracteres que "
+                                   "n\xe3o s\xe3o d\xedgitos, \"+\" ou espa\xe7o.\r\n"
+                                   "MSG2=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"222\"\rDois\x1a");
+}
+
+// Two runs at once: the second finds the port taken and says so in one line; the first goes
+// on undisturbed.
+TEST_F(SmsMode, ASecondRunFindsThePortInUse) {
+    startModem({.confirmDelay = 2.0});
+    writeIni(section(1, "111", "Um"));
+    run_.start({u"SMS"_s});
+    ASSERT_TRUE(run_.waitUntil([&] { return modem_->received().contains("Um\x1a"); }, 15000));
+
+    E2eRun second;
+    second.writeWorkFile(u"dados/sms.ini"_s, run_.readWorkFile(u"dados/sms.ini"_s));
+    ASSERT_TRUE(second.runToEnd({u"SMS"_s}, 15000));
+    QFile secondRet(second.binFolder() + u"/RETSMS.TXT"_s);
+    ASSERT_TRUE(secondRet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondRet.readAll(), "ERRO: A porta " + modem_->portPath().toLatin1() +
+                                       " est\xe1 em uso por outro programa.\r\n");
+
+    ASSERT_TRUE(run_.waitUntil([&] { return !run_.running(); }, 15000));
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a");
+}
