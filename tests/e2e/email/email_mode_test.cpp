@@ -187,3 +187,26 @@ TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
                                          "undefined media error  "
                                          "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido  \r\n"));
 }
+
+// A server that answers with a reply of 1,000 lines: "RET.TXT" gets one line of printable
+// text, cut to the status line's bound.
+TEST(EmailMode, AHugeReplyIsCutToOnePrintableStatusLine) {
+    QString reply;
+    for (int i = 1; i < 1000; ++i) {
+        reply += u"554-5.6.0 linha %1 de uma recusa muito longa\r\n"_s.arg(i);
+    }
+    reply += u"554 5.6.0 fim"_s;
+    SmtpPeer peer({.refuseData = true, .refusalText = reply});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    const QByteArray ret = run.retBytes();
+    EXPECT_EQ(ret.size(), 500 + 2);
+    EXPECT_TRUE(ret.startsWith("ERRO: SMTP ERROR: MailData:")) << ret.left(80).toStdString();
+    EXPECT_TRUE(ret.contains("554-5.6.0 linha 1 de uma recusa muito longa  554-5.6.0 linha 2"));
+    EXPECT_TRUE(ret.endsWith("\r\n"));
+    for (const char c : ret.chopped(2)) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    }
+}
