@@ -139,6 +139,17 @@ TEST(UnattendedStart, WithoutADisplayTheUnattendedModesRunAndEnd) {
     EXPECT_TRUE(error.contains(u"\nerror\t"_s) || error.startsWith(u"error\t"_s))
         << error.toStdString();
     EXPECT_TRUE(error.contains(u"REL.PDF"_s)) << error.toStdString();
+
+    // The sending modes with their windows on the offscreen platform.
+    run.writeWorkFile(u"dados/email.ini"_s, emailIni);
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}, timeLimitMs));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.retBytes(),
+              QByteArray("ERRO: SMTP ERROR: Login:???-Other undefined Status  \r\n"));
+    QFile::remove(run.binFolder() + u"/RET.TXT"_s);
+    ASSERT_TRUE(run.runToEnd({u"FTP"_s, u"nada.zip"_s, u"FILE"_s, u"1"_s, u"x"_s}, timeLimitMs));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.retBytes(), QByteArray("ERRO: O ARQUIVO INDICADO (nada.zip) N\xc3O EXISTE!\r\n"));
 }
 
 // A mode that needs a person ends at once, untouched input and all, and says why.

@@ -356,3 +356,16 @@ TEST_F(SmsMode, ASecondRunFindsThePortInUse) {
     EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
     EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a");
 }
+
+// Without a display the run goes on as usual; its log lines go to standard error.
+TEST_F(SmsMode, WithoutADisplayTheRunGoesOnAndLogsOnStandardError) {
+    startModem();
+    run_.withoutDisplay();
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(run_.exitCode(), 0);
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_TRUE(run_.standardError().contains(u"memo\tMSG1=OK\n"_s))
+        << run_.standardError().toStdString();
+    EXPECT_EQ(numbersSent(), QStringList{u"111"_s});
+}
