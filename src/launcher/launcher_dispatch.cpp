@@ -110,7 +110,7 @@ void LauncherDispatch::run() {
         window_.useWelcomeLayout();
         window_.setStatusText(u"Sistema de relatórios e email."_s);
         // Without a display nobody could close the window: the status line is all.
-        if (writeStatusOrFail(u"Erro: Iniciado sem parametro."_s) && journal::onStandardError()) {
+        if (writeStatusOrFail(u"Erro: Iniciado sem parametro."_s) && journal::withoutDisplay()) {
             work_.endApplication();
         }
     }

@@ -65,15 +65,15 @@ int main(int argc, char* argv[]) {
     if (noDisplay()) {
         // Nobody can see a window: the modes that need nobody run on the offscreen platform
         // and answer every message and dialog as the unattended journal does, onto the
-        // standard error stream when no journal file is named.
-        if (!journal::active() && !mode_word::needsNobody(arguments)) {
+        // standard error stream when no journal file is named. The others could never end.
+        if (!mode_word::needsNobody(arguments)) {
             reportOnStandardError(
                 u"o modo \"%1\" precisa de uma pessoa diante da tela, mas não há tela "
                 u"(DISPLAY e WAYLAND_DISPLAY vazias)."_s.arg(arguments.value(0)));
             return exit_code::needsAPerson;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        journal::useStandardError();
+        journal::runWithoutDisplay();
     }
 
     QApplication app(argc, argv);

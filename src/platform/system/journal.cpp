@@ -14,7 +14,7 @@ namespace journal {
 
 namespace {
 
-std::atomic_bool standardError{false};
+std::atomic_bool noDisplay{false};
 
 } // namespace
 
@@ -23,15 +23,19 @@ QString path() {
 }
 
 bool active() {
-    return !path().isEmpty() || standardError.load();
+    return !path().isEmpty() || noDisplay.load();
 }
 
-void useStandardError() {
-    standardError.store(true);
+void runWithoutDisplay() {
+    noDisplay.store(true);
+}
+
+bool withoutDisplay() {
+    return noDisplay.load();
 }
 
 bool onStandardError() {
-    return standardError.load() && path().isEmpty();
+    return noDisplay.load() && path().isEmpty();
 }
 
 QString formatLine(const QString& kind, const QString& text) {

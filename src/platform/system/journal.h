@@ -10,15 +10,16 @@ namespace journal {
 
 // The journal file, or the empty text when there is none.
 QString path();
-// True when the tool runs unattended: a journal file is named, or the journal was sent to
-// the standard error stream.
+// True when the tool runs unattended: a journal file is named, or there is no display.
 bool active();
 
-// Sends the journal to the standard error stream (same lines) when no file is named: for a
-// run without a display, where nobody could answer a window. A previewed PDF is then not
-// kept. Call once at start-up, before any event.
-void useStandardError();
-// True after useStandardError() when no journal file is named.
+// Marks the run as one without a display, where nobody can see, answer or close a window:
+// the journal is active, and goes to the standard error stream (same lines, no preview
+// copies) when no file is named. Call once at start-up, before any event.
+void runWithoutDisplay();
+// True after runWithoutDisplay().
+bool withoutDisplay();
+// True when the journal lines go to the standard error stream.
 bool onStandardError();
 
 // Appends one event. Safe from any thread. Throws Error when the journal cannot be written.

@@ -171,5 +171,11 @@ TEST(UnattendedStart, WithoutADisplayAModeThatNeedsAPersonRefusesToStart) {
             << run.standardError().toStdString();
         EXPECT_EQ(filesUnder(run.workFolder()), before);
         EXPECT_FALSE(run.retExists());
+
+        // A journal file changes where the lines go, not who could close the window.
+        run.setEnvironment(u"VUZUVEVA_JOURNAL"_s, run.journalFile());
+        ASSERT_TRUE(run.runToEnd(arguments, timeLimitMs));
+        EXPECT_EQ(run.exitCode(), needsAPerson);
+        EXPECT_EQ(filesUnder(run.workFolder()), before);
     }
 }
