@@ -1,10 +1,11 @@
 #include "documents/promotion_job.h"
 
-#include "documents/blank_record.h"
 #include "documents/data_module.h"
 #include "documents/document_jobs.h"
 #include "documents/document_parameters.h"
+#include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/record_count.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/error.h"
@@ -21,6 +22,7 @@ namespace {
 
 const QString input = u"dados/promocao.ini"_s;
 const QString output = u"dados/promocao.pdf"_s;
+const QString readingFailurePrefix = u"Problemas ao ler as etiquetas de promoção. "_s;
 
 // Renders the labels of one size, then releases its project for the rest of the run.
 void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun afterRun) {
@@ -35,7 +37,8 @@ void lerPromocao() {
     const IniFile ini(resolveWindowsPath(input));
     Dataset& products = dtm_relato->cds_promocao;
     products.empty();
-    const int count = text::toInteger(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
+    const int count = boundedRecordCount(
+        text::toInteger(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s)), u"quantidade"_s);
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     tipoPromocao = ini.readString(u"PARAMETROS"_s, u"tipo"_s);
 
@@ -67,15 +70,18 @@ void lerPromocao() {
 
 void gerarPromocao() {
     if (QFileInfo(resolveWindowsPath(input)).isFile()) {
-        try {
+        // As the other document jobs do: a file that cannot be read (no permission, a NUL
+        // byte in a value, a count that is no number or beyond the bound, a logo that
+        // cannot be loaded) is the message with its reason; the input stays for another
+        // try and no document is made or opened.
+        bool read = false;
+        runJobWithFailureMessage(readingFailurePrefix, [&read] {
             lerPromocao();
             logo_block::loadUnchanged(dtm_relato->cds_logo, logoEmpresa);
-        } catch (const std::exception&) {
-            // No message: the labels print as one blank label, with the size letter and the
-            // logo path as far as they were read.
-            fillBlankRecord(dtm_relato->cds_promocao,
-                            {u"codigo"_s, u"descricao"_s, u"preco_ant"_s, u"preco_atu"_s, u"un"_s,
-                             u"prazo"_s, u"desconto"_s});
+            read = true;
+        });
+        if (!read) {
+            return;
         }
     }
 

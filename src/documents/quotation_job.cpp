@@ -5,6 +5,7 @@
 #include "documents/document_parameters.h"
 #include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/record_count.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/application_end.h"
@@ -224,7 +225,8 @@ void lerOrcamento() {
     for (const KeyMember& value : customerKeys) {
         parametrosDocumento.*value.member = ini.readString(u"CLIENTE"_s, value.key);
     }
-    quantidadeItens = text::toInteger(ini.readString(u"QUANTIDADE"_s, u"itens"_s));
+    quantidadeItens = boundedRecordCount(
+        text::toInteger(ini.readString(u"QUANTIDADE"_s, u"itens"_s)), u"itens"_s);
     for (const auto& [key, member] : optionKeys) {
         opcoesOrcamento.*member = ini.readString(u"PARAMETROS"_s, key);
     }

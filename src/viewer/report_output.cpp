@@ -151,8 +151,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
                                 : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
         const QString destination = report_names::conversionDestination(arquivoVisualizacao);
         exported = exportShowingFailure(*engine, resolveWindowsPath(destination), destination);
-    } catch (const std::exception&) {
-        message(viewer_texts::noDefaultPrinter);
+    } catch (const std::exception& error) {
+        // Nobody is at the screen: the reason goes to the caller, not into a message box.
+        gravarRetorno(u"Erro: "_s + messageOf(error));
         return;
     }
     if (!exported) {

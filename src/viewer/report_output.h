@@ -71,7 +71,7 @@ public:
     // "Enviar Email".
     void email();
     // The conversion for the launcher: the PDF beside the report file; failures in
-    // "RET.TXT" or a message box, success writes nothing. A print copy passed here is laid
+    // "RET.TXT" ("Erro: " and the reason), success writes nothing. A print copy passed here is laid
     // out in place of state.printCopy and consumed (no copy of a long report is made).
     void salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy = nullptr);
 

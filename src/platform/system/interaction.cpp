@@ -50,6 +50,9 @@ void JournalInteraction::openWithShell(const QString& path) {
 void JournalInteraction::showPreview(const QString& title, const QString& pdfPath, int pageCount,
                                      const PreviewOptions& /*options*/) {
     journal::append(u"preview"_s, u"%1 (%2 pages)"_s.arg(title).arg(pageCount));
+    if (journal::onStandardError()) {
+        return; // no journal file to keep the copy beside
+    }
     // The previewed PDF is removed once the preview closes: a copy beside the journal lets
     // whoever reads the journal see what was shown.
     const QString kept = u"%1.preview%2.pdf"_s.arg(journal::path()).arg(++previews_);

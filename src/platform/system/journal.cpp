@@ -6,17 +6,37 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <atomic>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace journal {
+
+namespace {
+
+std::atomic_bool noDisplay{false};
+
+} // namespace
 
 QString path() {
     return qEnvironmentVariable("VUZUVEVA_JOURNAL");
 }
 
 bool active() {
-    return !path().isEmpty();
+    return !path().isEmpty() || noDisplay.load();
+}
+
+void runWithoutDisplay() {
+    noDisplay.store(true);
+}
+
+bool withoutDisplay() {
+    return noDisplay.load();
+}
+
+bool onStandardError() {
+    return noDisplay.load() && path().isEmpty();
 }
 
 QString formatLine(const QString& kind, const QString& text) {
@@ -28,6 +48,12 @@ QString formatLine(const QString& kind, const QString& text) {
 void append(const QString& kind, const QString& text) {
     static QMutex mutex;
     const QMutexLocker lock(&mutex);
+    if (onStandardError()) {
+        const QByteArray line = (formatLine(kind, text) + u'\n').toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        return;
+    }
     QFile file(path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         throw Error(u"Não foi possível gravar o registro da execução \"%1\": %2"_s.arg(

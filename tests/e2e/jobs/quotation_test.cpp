@@ -245,6 +245,18 @@ TEST(Quotation, AnItemCountThatIsNoWholeNumberKeepsTheInput) {
     }
 }
 
+// A count beyond what any printer takes fails at once, before any item is read.
+TEST(Quotation, AnItemCountBeyondTheBoundFailsAtOnceAndKeepsTheInput) {
+    DocumentRun run;
+    run.writeIni(input, quotation(u"2147483647"_s, u"tipo_imp=I\n"_s, QString()));
+    ASSERT_TRUE(run.runMode(u"ORCAMENTO"_s));
+    EXPECT_EQ(run.journalLines(),
+              QStringList{readingPrefix + u"A quantidade pedida em itens (2147483647) passa do "
+                                          u"limite de 1.000.000 registros."_s});
+    EXPECT_TRUE(run.workFileExists(input));
+    EXPECT_TRUE(QDir(run.workFile(u"dav"_s)).isEmpty());
+}
+
 TEST(Quotation, ItemsFollowTheCountAndTheBrandOption) {
     const QString products =
         product(1, u"descricao=Vergalhão CA-50\nmarca=Gerdau\nreferencia=CA50-10\n"_s) +
