@@ -447,6 +447,7 @@ void Run::put(BandContent content) {
                        [&page](PageOp& op) { page.ops.push_back(std::move(op)); },
                        [&](PendingText& text) {
                            Pending& pending = pending_[static_cast<std::size_t>(text.index)];
+                           ++page.additions;
                            pending.page = number;
                            pending.box = text.box;
                        },

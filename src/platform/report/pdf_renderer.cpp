@@ -2,14 +2,11 @@
 
 #include "platform/report/pdf_writer.h"
 
-#include <QFileInfo>
-
 void PdfRenderer::write(const report::PagedReport& report, const QString& path) const {
-    report::PdfWriter writer(*this, report.pageWidth, report.pageHeight,
-                             QFileInfo(path).absolutePath());
+    report::PdfWriter writer(*this, report.pageWidth, report.pageHeight, path);
     int number = 0;
     for (report::Page page : report.pages) {
         writer.pageDone(++number, page);
     }
-    writer.save(path);
+    writer.finish();
 }

@@ -7,7 +7,6 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
@@ -29,14 +28,22 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         }
     }
 
-    // Each page is drawn into the PDF as soon as it is laid out, and released.
+    // Each page is drawn into the PDF as soon as it is laid out, and released. A preview
+    // shows the same PDF a file run writes, from a temporary file removed after.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
-    // The pages' drawing waits beside the output file, on the disk the PDF goes to.
+    std::unique_ptr<QTemporaryFile> previewFile;
+    if (destination_ != Destination::File) {
+        previewFile =
+            std::make_unique<QTemporaryFile>(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
+        if (!previewFile->open()) {
+            throw Error(u"Cannot create a temporary file for the preview. %1"_s.arg(
+                previewFile->errorString()));
+        }
+        previewFile->close();
+    }
     report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
-                             destination_ == Destination::File
-                                 ? QFileInfo(outputFileName_).absolutePath()
-                                 : folders::temp());
+                             previewFile ? previewFile->fileName() : outputFileName_);
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
@@ -52,19 +59,10 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (!finished || (progress && progress->cancelled())) {
         return; // cancelled: nothing written, nothing shown, no error
     }
-
-    if (destination_ == Destination::File) {
-        writer.save(outputFileName_);
+    writer.finish();
+    if (!previewFile) {
         return;
     }
-    // A preview shows the same PDF a file run writes, from a temporary file removed after.
-    QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
-    if (!file.open()) {
-        throw Error(
-            u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
-    }
-    file.close();
-    writer.save(file.fileName());
     progress.reset();
     PreviewOptions preview;
     preview.printJobTitle = printJobTitle_;
@@ -75,5 +73,6 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, file.fileName(), writer.pageCount(), preview);
+    Interaction::current().showPreview(titlePreview_, previewFile->fileName(), writer.pageCount(),
+                                       preview);
 }

@@ -224,13 +224,14 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().startsWith(u"Não foi possível criar o arquivo"_s))
+            << error.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(PdfRenderer, MorePagesThanOnePageListHoldsAreWritten) {
-    // libharu's page list holds 32,767 pages; the page tree takes more.
+    // Past the 32,767 entries that some readers take in one array.
     PagedReport report;
     constexpr int count = 33000;
     report.pages.resize(count);
@@ -254,14 +255,15 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
     TextOp unsized;
     unsized.font.sizePt = 0; // no PDF font has it
     unsized.text = u"x"_s;
-    ImageOp garbage; // libharu refuses what is not a JPEG
+    ImageOp garbage; // the writer takes JPEG files only
     garbage.box = {10, 10, 20, 20};
     garbage.image = std::make_shared<const PdfImage>(PdfImage{"not a jpeg", 4, 4});
     const struct {
         PageOp op;
         QString message;
-    } cases[] = {{unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
-                 {garbage, u"Cannot place a picture in the PDF (libharu error 0x"_s}};
+    } cases[] = {
+        {unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
+        {garbage, u"Não foi possível colocar uma imagem no PDF: ela não é um arquivo JPEG"_s}};
     for (const auto& c : cases) {
         PagedReport report;
         report.pages.resize(1);

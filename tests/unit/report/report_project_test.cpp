@@ -188,7 +188,8 @@ TEST_F(ReportProjectTest, FileRunsFailWithoutARendererOrIntoAMissingFolder) {
         project_.execute();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().startsWith(u"Não foi possível criar o arquivo"_s))
+            << error.text().toStdString();
     }
 }
 

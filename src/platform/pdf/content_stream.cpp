@@ -1,11 +1,11 @@
-#include "platform/report/content_stream.h"
+#include "platform/pdf/content_stream.h"
 
 #include "platform/text/windows1252.h"
 
 #include <algorithm>
 #include <array>
 
-namespace report {
+namespace pdf {
 
 namespace {
 
@@ -157,6 +157,17 @@ void ContentStream::rectangle(double x, double y, double width, double height) {
     out_ += "re\n";
 }
 
+void ContentStream::setDash(double on, double off) {
+    if (on <= 0) {
+        out_ += "[] 0 d\n";
+        return;
+    }
+    out_ += '[';
+    number(on);
+    appendNumber(out_, off);
+    out_ += "] 0 d\n";
+}
+
 void ContentStream::drawImage(const char* name, double x, double y, double width, double height) {
     out_ += "q\n";
     number(width);
@@ -169,4 +180,4 @@ void ContentStream::drawImage(const char* name, double x, double y, double width
     out_ += " Do\nQ\n";
 }
 
-} // namespace report
+} // namespace pdf
