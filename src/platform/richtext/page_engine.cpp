@@ -1,5 +1,6 @@
 #include "platform/richtext/page_engine.h"
 
+#include "platform/richtext/fixed_column_fit.h"
 #include "platform/richtext/layout_device.h"
 #include "platform/richtext/plain_text_document.h"
 #include "platform/richtext/plain_text_layout.h"
@@ -66,10 +67,16 @@ void scaleBlockLengths(QTextDocument& document) {
 
 } // namespace
 
+// The size a plain-text report is laid out at on pages of `setup`.
+std::optional<double> fittedSize(const QTextDocument& document, const PageSetup& setup) {
+    return FixedColumnFit::pointSize(document, bodySize(setup).width() * pointsPerMillimetre);
+}
+
 PageEngine::PageEngine(const QTextDocument& document, const PageSetup& setup) : setup_(setup) {
-    if (!layOutPlain(document)) {
+    const std::optional<double> size = fittedSize(document, setup_);
+    if (!layOutPlain(document, size)) {
         document_.reset(document.clone());
-        layOutRich();
+        layOutRich(size);
     }
 }
 
@@ -78,19 +85,23 @@ PageEngine::PageEngine(std::unique_ptr<QTextDocument> document, const PageSetup&
     if (!document_) {
         document_ = std::make_unique<QTextDocument>();
     }
-    if (layOutPlain(*document_)) {
+    const std::optional<double> size = fittedSize(*document_, setup_);
+    if (layOutPlain(*document_, size)) {
         document_.reset(); // its text is in the plain form now
     } else {
-        layOutRich();
+        layOutRich(size);
     }
 }
 
 PageEngine::~PageEngine() = default;
 
-bool PageEngine::layOutPlain(const QTextDocument& document) {
+bool PageEngine::layOutPlain(const QTextDocument& document, std::optional<double> fittedSize) {
     std::optional<PlainTextDocument> plain = PlainTextDocument::from(document);
     if (!plain) {
         return false;
+    }
+    if (fittedSize) {
+        plain->setPointSize(*fittedSize);
     }
     plain_ = std::make_unique<PlainTextDocument>(std::move(*plain));
     plainLayout_ =
@@ -99,8 +110,13 @@ bool PageEngine::layOutPlain(const QTextDocument& document) {
     return true;
 }
 
-void PageEngine::layOutRich() {
+void PageEngine::layOutRich(std::optional<double> fittedSize) {
     document_->setUndoRedoEnabled(false);
+    if (fittedSize) {
+        QFont font = document_->defaultFont();
+        font.setPointSizeF(*fittedSize);
+        document_->setDefaultFont(font);
+    }
     scaleBlockLengths(*document_);
     document_->setUseDesignMetrics(true);
     document_->setDocumentMargin(0);

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class PlainTextDocument;
 class PlainTextLayout;
@@ -21,7 +22,9 @@ class QTextDocument;
 // fast path: its own line layout and a PDF in the base-14 face of the same metrics, many
 // times faster than the general layout, with the same page breaks. Fonts come from
 // the document (FontMapping has already chosen installed faces when RtfReader or
-// ReportTextLoader built it); tab stops are every half inch. A block whose format asks for a
+// ReportTextLoader built it); tab stops are every half inch. A plain-text report (marked by
+// ReportTextLoader) is shrunk to the size at which its widest line fits the page's width
+// (FixedColumnFit). A block whose format asks for a
 // page break before it starts a new page. Text reaches the page's right and bottom edges when
 // those margins are 0.
 //
@@ -64,8 +67,8 @@ public:
     void exportPdf(const QString& path, const QString& title = {}) const;
 
 private:
-    bool layOutPlain(const QTextDocument& document);
-    void layOutRich();
+    bool layOutPlain(const QTextDocument& document, std::optional<double> fittedSize);
+    void layOutRich(std::optional<double> fittedSize);
     void paintPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
     void paintPlainPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/richtext/base14_faces.h"
 #include "platform/richtext/layout_device.h"
+#include "platform/richtext/line_pages.h"
 #include "platform/richtext/pdf_output.h"
 #include "platform/system/error.h"
 #include "platform/text/windows1252.h"
@@ -137,7 +138,7 @@ private:
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = position.y() + line.y();
-            const int page = static_cast<int>(std::floor((top + 0.5) / pageHeight_));
+            const int page = pageOfLine(top, line.height(), pageHeight_);
             while (pageIndex_ < page || page_ == nullptr) {
                 nextPage();
             }

@@ -58,12 +58,15 @@ struct PageCountCase {
 };
 
 // A4 less 5 mm holds 292 mm of text. Courier New 12 pt (Liberation Mono) lines are 1.133 em
-// high, so 60 lines fit a page and 81 characters a line (7.2 pt each in 206 mm); MS Sans
-// Serif 8.25 pt (Liberation Sans) fits between 87 and 89 lines.
+// high, so 60 lines fit a page and 81 characters a line (7.2 pt each in 206 mm); at 8.25 pt
+// (the print copy) 88 lines fit. Wider lines shrink the size, down to 6 pt (121 lines of 162
+// characters), and wrap beyond.
 const PageCountCase pageCountCases[] = {
     {"display copy, 660 lines", ReportCopy::Display, 10, 60, false, 11},
     {"display copy, a form feed every 66 lines", ReportCopy::Display, 10, 60, true, 20},
-    {"display copy, lines of 100 characters wrap", ReportCopy::Display, 2, 100, false, 5},
+    {"display copy, lines of 100 characters shrink to 9.5 pt", ReportCopy::Display, 2, 100, false,
+     2},
+    {"display copy, lines of 200 characters wrap at 6 pt", ReportCopy::Display, 2, 200, false, 3},
     {"print copy, 660 lines", ReportCopy::Print, 10, 60, false, 8},
     {"print copy, a form feed every 66 lines", ReportCopy::Print, 10, 60, true, 10},
 };
@@ -269,7 +272,7 @@ TEST(PageEngine, ExportedPlainTextMatchesThePaintedPages) {
     ASSERT_EQ(engine.pageCount(), 2);
     const auto exported = exportAndCompareWithPainted(engine, folder);
     ASSERT_TRUE(exported);
-    EXPECT_EQ(fontsOf(*exported), QStringList{u"Helvetica"_s});
+    EXPECT_EQ(fontsOf(*exported), QStringList{u"Courier"_s});
 }
 
 TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
@@ -292,8 +295,9 @@ TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
 // Plain text and the same lines as RTF in the same font are laid out by different code; they
 // must break pages alike.
 TEST(PageEngine, PlainTextAndRtfInTheSameFontBreakPagesAlike) {
-    const QByteArray plain = lineReport(5, 100, true);
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs24 ";
+    // Lines too wide even at 6 pt, the size the plain text shrinks to.
+    const QByteArray plain = lineReport(5, 200, true);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs12 ";
     for (const QByteArray& line : plain.split('\n')) {
         QByteArray content = line;
         content.replace("\r", "");
@@ -310,7 +314,7 @@ TEST(PageEngine, PlainTextAndRtfInTheSameFontBreakPagesAlike) {
         PageEngine(*loadedReport(plain, ReportCopy::Display), reportSetup).pageCount();
     const int rtfPages =
         PageEngine(*loadedReport(rtf, ReportCopy::Display), reportSetup).pageCount();
-    EXPECT_EQ(plainPages, 15); // each 66-line page needs 66 * 2 lines of 60
+    EXPECT_EQ(plainPages, 10); // each 66-line page needs 66 * 2 lines of 121
     EXPECT_EQ(rtfPages, plainPages);
 }
 

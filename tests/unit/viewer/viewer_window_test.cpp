@@ -145,14 +145,17 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
     }
 }
 
-TEST_F(ViewerWindow, PlainTextShowsInCourierAndPrintsInTheWindowFont) {
+// Both copies keep a plain-text report's columns: monospaced, the print copy at the window
+// font's size.
+TEST_F(ViewerWindow, PlainTextShowsAndPrintsInCourier) {
     work_.write(u"vendas.txt"_s, plainReport);
     const auto window = open({u"SUMARIO"_s, u"vendas.txt"_s});
     const QTextCharFormat shown =
         display(*window).document()->begin().begin().fragment().charFormat();
     const QTextCharFormat printed = window->vfRichEdit()->begin().begin().fragment().charFormat();
     EXPECT_TRUE(QFontInfo(shown.font()).fixedPitch());
-    EXPECT_FALSE(QFontInfo(printed.font()).fixedPitch());
+    EXPECT_TRUE(QFontInfo(printed.font()).fixedPitch());
+    EXPECT_EQ(QFontInfo(printed.font()).pointSizeF(), 8.25);
     EXPECT_EQ(window->vfRichEdit()->firstBlock().text(), u"Relatório de vendas € 10 – ação"_s);
 }
 
