@@ -84,25 +84,26 @@ void ContentStream::setWordSpacing(double pt) {
     out_ += "Tw\n";
 }
 
-void ContentStream::showTextAt(double x, double y, QStringView text) {
+void ContentStream::moveLineTo(double x, double y) {
     // Relative to the line start as written, so that rounding never adds up along a page.
     lineX_ += appendNumber(out_, x - lineX_);
     out_ += ' ';
     lineY_ += appendNumber(out_, y - lineY_);
     out_ += " Td\n";
-    if (text.isEmpty()) {
+}
+
+template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteAt byteAt) {
+    if (count == 0) {
         return;
     }
     // Written in place: four bytes at most a character, and the brackets and operator.
     const std::size_t start = out_.size();
-    out_.resize(start + static_cast<std::size_t>(text.size()) * 4 + 6);
+    out_.resize(start + static_cast<std::size_t>(count) * 4 + 6);
     char* const begin = out_.data() + start;
     char* p = begin;
     *p++ = '(';
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        const unsigned char c =
-            unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+    for (qsizetype i = 0; i < count; ++i) {
+        const unsigned char c = byteAt(i);
         if (escaped[c]) {
             *p++ = '\\';
             *p++ = static_cast<char>('0' + (c >> 6));
@@ -116,6 +117,19 @@ void ContentStream::showTextAt(double x, double y, QStringView text) {
         *p++ = ch;
     }
     out_.resize(start + static_cast<std::size_t>(p - begin));
+}
+
+void ContentStream::showTextAt(double x, double y, QStringView text) {
+    moveLineTo(x, y);
+    showString(text.size(), [text](qsizetype i) {
+        const char16_t unit = text[i].unicode();
+        return unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+    });
+}
+
+void ContentStream::showBytesAt(double x, double y, QByteArrayView bytes) {
+    moveLineTo(x, y);
+    showString(bytes.size(), [bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); });
 }
 
 void ContentStream::setFillRgb(double red, double green, double blue) {

@@ -28,6 +28,8 @@ public:
     // Starts a new line at (x, y) in text space and shows `text` there. Positions are
     // written relative to the line before, as Td does.
     void showTextAt(double x, double y, QStringView text);
+    // The same for text already in Windows-1252 bytes.
+    void showBytesAt(double x, double y, QByteArrayView bytes);
 
     void setFillRgb(double red, double green, double blue);
     void setStrokeRgb(double red, double green, double blue);
@@ -52,6 +54,9 @@ public:
     static double appendNumber(std::string& out, double value);
 
 private:
+    void moveLineTo(double x, double y);
+    // Writes "(...) Tj" for the bytes that `byteAt(i)` gives for i below `count`.
+    template <typename ByteAt> void showString(qsizetype count, ByteAt byteAt);
     void number(double value) {
         appendNumber(out_, value);
         out_ += ' ';

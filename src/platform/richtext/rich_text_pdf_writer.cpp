@@ -15,7 +15,6 @@
 #include <QTextLayout>
 #include <array>
 #include <cmath>
-#include <hpdf.h>
 #include <unordered_map>
 
 namespace {
@@ -80,14 +79,11 @@ bool isDrawableCharacter(QChar ch) {
            base14::drawsByte(static_cast<unsigned char>(byteOf(c)));
 }
 
-void setColour(HPDF_Page page, const QColor& colour, bool fill) {
-    const auto r = static_cast<HPDF_REAL>(colour.redF());
-    const auto g = static_cast<HPDF_REAL>(colour.greenF());
-    const auto b = static_cast<HPDF_REAL>(colour.blueF());
+void setColour(pdf::ContentStream& page, const QColor& colour, bool fill) {
     if (fill) {
-        HPDF_Page_SetRGBFill(page, r, g, b);
+        page.setFillRgb(colour.redF(), colour.greenF(), colour.blueF());
     } else {
-        HPDF_Page_SetRGBStroke(page, r, g, b);
+        page.setStrokeRgb(colour.redF(), colour.greenF(), colour.blueF());
     }
 }
 
@@ -117,7 +113,8 @@ public:
 
 private:
     void nextPage() {
-        page_ = output_.addPage(paper_);
+        output_.nextPage(paper_);
+        page_ = &output_.page();
         ++pageIndex_;
     }
 
@@ -187,44 +184,38 @@ private:
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (format.hasProperty(QTextFormat::BackgroundBrush)) {
-                setColour(page_, format.background().color(), true);
-                HPDF_Page_Rectangle(
-                    page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                    static_cast<HPDF_REAL>(pageY(top + line.height())),
-                    static_cast<HPDF_REAL>((placed[i].right - placed[i].x) * dotsToPoints),
-                    static_cast<HPDF_REAL>(line.height() * dotsToPoints));
-                HPDF_Page_Fill(page_);
+                setColour(*page_, format.background().color(), true);
+                page_->rectangle(pageX(placed[i].x), pageY(top + line.height()),
+                                 (placed[i].right - placed[i].x) * dotsToPoints,
+                                 line.height() * dotsToPoints);
+                page_->fill();
             }
         }
-        HPDF_Page_BeginText(page_);
+        page_->beginText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             const RunFont font = runFontOf(format, document_.defaultFont());
-            HPDF_Page_SetFontAndSize(page_, output_.font(base14Name(font)),
-                                     static_cast<HPDF_REAL>(laidOutSize(font.size)));
-            setColour(page_, textColour(format), true);
+            page_->setFont(output_.font(base14Name(font)), laidOutSize(font.size));
+            setColour(*page_, textColour(format), true);
             QString characters = text.mid(pieces[i].start, pieces[i].length);
             characters.remove(QChar(0xAD));
             const QByteArray bytes = windows1252::encode(characters);
-            HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                              static_cast<HPDF_REAL>(pageY(baseline)), bytes.constData());
+            page_->showBytesAt(pageX(placed[i].x), pageY(baseline), bytes);
         }
-        HPDF_Page_EndText(page_);
+        page_->endText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (!format.fontUnderline() && !format.fontStrikeOut()) {
                 continue;
             }
             const double size = runFontOf(format, document_.defaultFont()).size;
-            setColour(page_, textColour(format), false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(size * 0.05));
+            setColour(*page_, textColour(format), false);
+            page_->setLineWidth(size * 0.05);
             const auto rule = [&](double pointsBelowBaseline) {
                 const double y = pageY(baseline) - pointsBelowBaseline;
-                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].right)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_Stroke(page_);
+                page_->moveTo(pageX(placed[i].x), y);
+                page_->lineTo(pageX(placed[i].right), y);
+                page_->stroke();
             };
             if (format.fontUnderline()) {
                 rule(size * 0.1);
@@ -333,7 +324,7 @@ private:
     QSizeF paper_;
     QPointF origin_;
     double pageHeight_;
-    HPDF_Page page_ = nullptr;
+    pdf::ContentStream* page_ = nullptr; // the page being drawn
     int pageIndex_ = -1;
     std::unordered_map<QString, Advances> advances_;
 };

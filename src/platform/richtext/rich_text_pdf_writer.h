@@ -6,7 +6,7 @@
 
 class QTextDocument;
 
-// Writes a QTextDocument that PageEngine has laid out on pages to a PDF file with libharu:
+// Writes a QTextDocument that PageEngine has laid out on pages to a PDF file (PdfOutput):
 // each run of text at the place the layout gave it, in the base-14 face that shares its
 // font's metrics (Courier, Helvetica or Times for Liberation Mono, Sans or Serif, bold and
 // italic included), its size and colour, with its background, underline and strike-out.

@@ -1,4 +1,5 @@
 #include "document_run.h"
+#include "support/pdf_reading.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ TEST(LabelLists, BarCodeLabelsScanBackToTheirCodesAndTheListGoesAfterThePreview)
     EXPECT_EQ(run.journalLines(), QStringList{onePagePreview});
     EXPECT_FALSE(run.workFileExists(list));
     const QString pdf = run.keptPreview(1);
+    EXPECT_EQ(pdfStructureFaults(pdf), QString());
     EXPECT_EQ(barCodeLabel(pdf, 0), u"ARROZ TIPO 1 PARBOILIZADO 5KG 7891234567895"_s);
     EXPECT_EQ(barCodeLabel(pdf, 3), u"CAMISETA ALGODÃO GOLA V TAM P CAM-0042-P"_s);
     EXPECT_EQ(scannedCodes(pdf),
