@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace pdf {
 
@@ -28,41 +29,44 @@ constexpr std::array<bool, 256> escaped = [] {
 } // namespace
 
 double ContentStream::appendNumber(std::string& out, double value) {
-    // Rounded half away from zero.
+    // Rounded half away from zero. At most 32767 x 10^5 in magnitude: fits 32 bits unsigned.
     const double scaledValue = std::clamp(value, -maxReal, maxReal) * static_cast<double>(scale);
-    long long scaled =
-        static_cast<long long>(scaledValue < 0 ? scaledValue - 0.5 : scaledValue + 0.5);
-    const double written = static_cast<double>(scaled) / static_cast<double>(scale);
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    const bool negative = scaled < 0;
-    if (negative) {
-        scaled = -scaled;
+    const bool negative = scaledValue < 0;
+    auto scaled = static_cast<std::uint32_t>(negative ? 0.5 - scaledValue : scaledValue + 0.5);
+    const double magnitude = static_cast<double>(scaled) / static_cast<double>(scale);
+    char buffer[16];
+    char* p = buffer;
+    if (negative && scaled != 0) {
+        *p++ = '-';
     }
-    long long fraction = scaled % scale;
-    long long whole = scaled / scale;
-    if (fraction != 0) {
-        int digits = 5;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        for (; digits > 0; --digits) {
-            *--p = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *--p = '.';
-    }
+    std::uint32_t whole = scaled / static_cast<std::uint32_t>(scale);
+    std::uint32_t fraction = scaled % static_cast<std::uint32_t>(scale);
+    // The whole part, at most five digits.
+    char digits[5];
+    int count = 0;
     do {
-        *--p = static_cast<char>('0' + whole % 10);
+        digits[count++] = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole > 0);
-    if (negative) {
-        *--p = '-';
+    while (count > 0) {
+        *p++ = digits[--count];
     }
-    out.append(p, static_cast<std::size_t>(end - p));
-    return written;
+    if (fraction != 0) {
+        *p++ = '.';
+        char* const first = p;
+        // Divisions by constants, which compile to multiplications.
+        p[0] = static_cast<char>('0' + fraction / 10000);
+        p[1] = static_cast<char>('0' + fraction / 1000 % 10);
+        p[2] = static_cast<char>('0' + fraction / 100 % 10);
+        p[3] = static_cast<char>('0' + fraction / 10 % 10);
+        p[4] = static_cast<char>('0' + fraction % 10);
+        p += 5;
+        while (p > first && p[-1] == '0') {
+            --p; // no trailing zeros
+        }
+    }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    return negative ? -magnitude : magnitude;
 }
 
 void ContentStream::beginText() {

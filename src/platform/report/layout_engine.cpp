@@ -13,6 +13,8 @@
 #include "platform/text/text_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -86,7 +88,7 @@ private:
     std::vector<Extent> placeShown(const BoundBand& band, int record) const;
     BandContent compose(const BoundBand& band, double x, int record);
     TextLayout::Fitted fitText(const BoundElement& bound, const TextElement& element,
-                               const QString& value, const Box& box, int record) const;
+                               const QString& value, const Box& box, int record);
     [[noreturn]] void failOverflow(const BoundElement& bound, int record,
                                    const TextLayout::Fitted& fitted, const Box& box) const;
 
@@ -121,6 +123,14 @@ private:
     bool detailGoesOn_ = false;
     bool pageEmpty_ = true; // nothing but the page's headers yet
     std::vector<Pending> pending_;
+    // The last text each element was set with, and how.
+    struct LastFit {
+        QString value;
+        double width = 0;
+        double height = 0;
+        std::optional<TextLayout::Fitted> fitted;
+    };
+    std::unordered_map<const BoundElement*, LastFit> lastFits_;
 };
 
 BoundTemplate Run::bind(const TextTemplate& source) const {
@@ -236,8 +246,18 @@ void Run::failOverflow(const BoundElement& bound, int record, const TextLayout::
 }
 
 TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& element,
-                                const QString& value, const Box& box, int record) const {
-    TextLayout::Fitted fitted = text_.fit(value, element, box);
+                                const QString& value, const Box& box, int record) {
+    // The same text in a box of the same size sets the same way: captions are set once,
+    // not once a record.
+    LastFit& last = lastFits_[&bound];
+    if (!last.fitted || last.value != value || last.width != box.width ||
+        last.height != box.height) {
+        last.fitted = text_.fit(value, element, box);
+        last.value = value;
+        last.width = box.width;
+        last.height = box.height;
+    }
+    const TextLayout::Fitted& fitted = *last.fitted;
     if (!fitted.fits && !(element.grow && fitted.fitsWidth)) {
         failOverflow(bound, record, fitted, box);
     }
