@@ -8,6 +8,7 @@
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 
 #include <QFileInfo>
@@ -18,8 +19,8 @@ QString tipoPromocao;
 
 namespace {
 
-const QString inputFile = u"dados/promocao.ini"_s;
-const QString outputFile = u"dados/promocao.pdf"_s;
+const QString input = u"dados/promocao.ini"_s;
+const QString output = u"dados/promocao.pdf"_s;
 
 // A whole decimal number with an optional sign; anything else (the empty text, "3a", a
 // number beyond the integer range) throws Error.
@@ -42,7 +43,7 @@ void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun af
 } // namespace
 
 void lerPromocao() {
-    const IniFile ini(inputFile);
+    const IniFile ini(resolveWindowsPath(input));
     Dataset& products = dtm_relato->cds_promocao;
     products.empty();
     const int count = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
@@ -76,7 +77,7 @@ void lerPromocao() {
 }
 
 void gerarPromocao() {
-    if (QFileInfo(inputFile).isFile()) {
+    if (QFileInfo(resolveWindowsPath(input)).isFile()) {
         try {
             lerPromocao();
             logo_block::loadUnchanged(dtm_relato->cds_logo, logoEmpresa);
@@ -92,7 +93,8 @@ void gerarPromocao() {
     // From here on an error leaves the job: the launcher shows it and stays open, and the
     // input stays for another try.
     report_run::prepareFileOutput(dtm_relato->rvsys_promocao, dtm_relato->rvrpdf_promocao,
-                                  outputFile, report_run::OldOutput::Delete);
+                                  resolveWindowsPath(output), windowsSpelling(output),
+                                  report_run::OldOutput::Delete);
     const QString size = text::upperAscii(tipoPromocao);
     if (size == u"P"_s) {
         renderSize(dtm_relato->rvp_promocao_p, report_run::AfterRun::Close);
@@ -103,6 +105,6 @@ void gerarPromocao() {
     if (size == u"G"_s) {
         renderSize(dtm_relato->rvp_promocao_g, report_run::AfterRun::LeaveOpen);
     }
-    report_run::deleteQuietly(inputFile);
-    report_run::openOutputAndEnd(outputFile);
+    report_run::deleteQuietly(resolveWindowsPath(input));
+    report_run::openOutputAndEnd(resolveWindowsPath(output));
 }

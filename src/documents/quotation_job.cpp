@@ -11,6 +11,7 @@
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 #include "platform/system/remove_file_on_exit.h"
+#include "platform/system/replacing_file.h"
 #include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/email_settings.h"
@@ -32,7 +33,12 @@ int quantidadeItens = 0;
 
 namespace {
 
-const QString inputFile = u"dados/orcam.ini"_s;
+const QString input = u"dados/orcam.ini"_s;
+
+// The input, found in whatever letter case it is written here.
+QString inputFile() {
+    return resolveWindowsPath(input);
+}
 const QString defaultOutputName = u"orcamento"_s;
 
 // Shown before the error's own message when reading the quotation or setting up its report
@@ -173,10 +179,10 @@ void readItems(const IniFile& ini) {
     }
 }
 
-// The output name is the calling program's text: it may hold Windows separators, and it is
-// resolved as that program would have it.
-QString outputPath() {
-    return resolveWindowsPath(u"dav/"_s + configEmail.nomeArquivo + u".pdf"_s);
+// The output as the calling program names it: its name is that program's text, which may
+// hold Windows separators. Resolved as that program would have it; messages show it.
+QString outputName() {
+    return u"dav/"_s + configEmail.nomeArquivo + u".pdf"_s;
 }
 
 void showStatus(const QString& text) {
@@ -206,7 +212,7 @@ void startEmail(const QString& attachment) {
 // converted logo and the input go whatever happens here; a failure leaves an empty marker
 // file named after the output for the calling program.
 void renderAndDeliver() {
-    const RemoveFileOnExit input(inputFile);
+    const RemoveFileOnExit consumed(inputFile());
     const RemoveFileOnExit convertedLogo(QString::fromUtf16(logo_block::convertedLogo));
     runJobWithFailureMessage(
         renderFailurePrefix,
@@ -214,9 +220,10 @@ void renderAndDeliver() {
             if (text::isBlank(configEmail.nomeArquivo)) {
                 configEmail.nomeArquivo = defaultOutputName;
             }
-            const QString output = outputPath();
+            const QString output = resolveWindowsPath(outputName());
             report_run::prepareFileOutput(dtm_relato->rvsys_orcamento, dtm_relato->rvrpdf_orcamento,
-                                          output, report_run::OldOutput::Delete);
+                                          output, windowsSpelling(outputName()),
+                                          report_run::OldOutput::Delete);
             report_run::executeProject(*dtm_relato->rvp_orcamento, report_run::AfterRun::Close);
             dtm_relato->rvp_orcamento.reset();
 
@@ -231,15 +238,19 @@ void renderAndDeliver() {
             }
         },
         [] {
-            QFile marker(resolveWindowsPath(u"dados/"_s + configEmail.nomeArquivo + u".txt"_s));
-            marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // Empty, created or emptied whole; one that cannot be made is left out.
+            try {
+                replaceFileContents(
+                    resolveWindowsPath(u"dados/"_s + configEmail.nomeArquivo + u".txt"_s), {});
+            } catch (const Error&) {
+            }
         });
 }
 
 } // namespace
 
 void lerOrcamento() {
-    const IniFile ini(inputFile);
+    const IniFile ini(inputFile());
     for (const KeyMember& value : emitterKeys) {
         parametrosDocumento.*value.member = ini.readString(u"EMITENTE"_s, value.key);
     }
@@ -320,7 +331,7 @@ std::vector<std::pair<QString, QString>> quotationReportParameters() {
 }
 
 void gerarOrcamento() {
-    if (!QFileInfo(inputFile).isFile()) {
+    if (!QFileInfo(inputFile()).isFile()) {
         Interaction::current().showMessage(
             u"O arquivo de dados não foi criado. Tente novamente."_s);
         askApplicationToEnd();

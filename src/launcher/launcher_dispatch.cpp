@@ -3,6 +3,7 @@
 #include "documents/document_jobs.h"
 #include "launcher/mode_word.h"
 #include "platform/system/application_end.h"
+#include "platform/system/windows_path.h"
 #include "routines/file_routines.h"
 #include "routines/globals.h"
 #include "routines/status_files.h"
@@ -30,7 +31,7 @@ void LauncherDispatch::run() {
     modoExecucao = arguments_.value(0);
 
     // Left by an earlier run of the calling program; whether it goes does not matter.
-    QFile::remove(u"dados/erro.txt"_s);
+    QFile::remove(resolveWindowsPath(u"dados/erro.txt"_s));
 
     if (word() == u"EMAIL"_s) {
         window_.useSendingLayout();

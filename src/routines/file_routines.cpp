@@ -3,6 +3,7 @@
 #include "platform/system/drive_type.h"
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
+#include "platform/system/replacing_file.h"
 #include "platform/text/text_rules.h"
 
 #include <QFile>
@@ -70,7 +71,15 @@ QString converterJpgParaBmp(const QString& source, const QString& destination) {
     }
     const QString extension = text::fileExtension(destination);
     const QString target = destination.chopped(extension.size()) + u".bmp"_s;
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(target, "BMP")) {
+    // The bitmap replaces an older one whole, and only a regular file (a link's target).
+    try {
+        ReplacingFile bitmap(target);
+        if (!picture.convertToFormat(QImage::Format_RGB888).save(&bitmap.file(), "BMP") ||
+            bitmap.file().error() != QFileDevice::NoError) {
+            return {};
+        }
+        bitmap.commit();
+    } catch (const Error&) {
         return {};
     }
     return destination;

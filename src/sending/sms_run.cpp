@@ -4,6 +4,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/modem/modem_driver.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/status_files.h"
 
@@ -38,7 +39,7 @@ void SmsRun::rethrowIfStopping() const {
 
 bool SmsRun::lerSMS() {
     try {
-        const IniFile ini(u"dados/sms.ini"_s);
+        const IniFile ini(resolveWindowsPath(u"dados/sms.ini"_s));
         vfPorta = ini.readString(u"PARAMETROS"_s, u"porta"_s);
         vfModelo = ini.readInteger(u"PARAMETROS"_s, u"modelo"_s, 0);
         vfVelocidade = ini.readInteger(u"PARAMETROS"_s, u"velocidade"_s, 0);

@@ -6,6 +6,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
+#include "platform/system/replacing_file.h"
 #include "platform/system/windows_path.h"
 #include "routines/globals.h"
 #include "routines/status_files.h"
@@ -33,10 +34,11 @@ PageSetup emailPages() {
 }
 
 // The export of a laid-out report: a file that cannot be written is shown in the error box
-// (titled with the application's title) and answers false.
-bool exportShowingFailure(const PageEngine& engine, const QString& path) {
+// (titled with the application's title), naming it as `shownName`, and answers false.
+bool exportShowingFailure(const PageEngine& engine, const QString& path,
+                          const QString& shownName = {}) {
     try {
-        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao));
+        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao), shownName);
         return true;
     } catch (const Error& error) {
         Interaction::current().showError(QGuiApplication::applicationDisplayName(), error.text());
@@ -131,9 +133,9 @@ void ReportOutput::email() {
 void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     if (state_.pdf) {
         try {
-            const QString destination =
-                resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao));
-            if (!copyFileOver(state_.pdfDocument->path(), destination)) {
+            const QString destination = report_names::conversionDestination(arquivoVisualizacao);
+            if (!copyFileOver(state_.pdfDocument->path(), resolveWindowsPath(destination),
+                              destination)) {
                 gravarRetorno(QString::fromUtf16(viewer_texts::alreadyPdf));
             }
         } catch (const std::exception& error) {
@@ -146,8 +148,8 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
         const auto engine = printCopy
                                 ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
                                 : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
-        exported = exportShowingFailure(
-            *engine, resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao)));
+        const QString destination = report_names::conversionDestination(arquivoVisualizacao);
+        exported = exportShowingFailure(*engine, resolveWindowsPath(destination), destination);
     } catch (const std::exception&) {
         message(viewer_texts::noDefaultPrinter);
         return;
@@ -157,9 +159,10 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     }
 }
 
-bool copyFileOver(const QString& source, const QString& destination) {
+bool copyFileOver(const QString& source, const QString& destination,
+                  const QString& shownDestination) {
     try {
-        return copyFileReplacing(source, destination);
+        return copyFileReplacing(source, destination, shownDestination);
     } catch (const Error&) {
         return false;
     }

@@ -196,6 +196,10 @@ bool E2eRun::running() const {
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
+qint64 E2eRun::processId() const {
+    return running() ? process_->processId() : 0;
+}
+
 bool E2eRun::endedNormally() const {
     return process_ && !running() && process_->exitStatus() == QProcess::NormalExit;
 }

@@ -71,6 +71,8 @@ public:
     void stop();
 
     bool running() const;
+    // The process id of the running tool (0 when none is running).
+    qint64 processId() const;
     // After the end: whether the tool ended normally, and its exit code.
     bool endedNormally() const;
     int exitCode() const;

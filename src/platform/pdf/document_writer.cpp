@@ -100,9 +100,8 @@ std::string imageDictionary(int width, int height, const char* colourSpace) {
 
 } // namespace
 
-DocumentWriter::DocumentWriter(const QString& path, const Settings& settings,
-                               const QString& shownName)
-    : out_(path, shownName), settings_(settings), catalog_(out_.reserve()), root_(out_.reserve()),
+DocumentWriter::DocumentWriter(ReplacingFile& file, const Settings& settings)
+    : out_(file), settings_(settings), catalog_(out_.reserve()), root_(out_.reserve()),
       resources_(out_.reserve()) {}
 
 const char* DocumentWriter::font(int face) {

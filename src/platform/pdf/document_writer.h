@@ -22,8 +22,8 @@ namespace pdf {
 // (FlateDecode). Every page refers to one resource dictionary that names every font and
 // picture of the document, so that a page carries no copy of it.
 //
-// The file replaces its target only when finish() completes (ReplacingFile); a writer
-// destroyed before that leaves the target as it was. Errors are Errors with their reason (a
+// The file replaces its target only when finish() completes (ReplacingFile); a file given
+// up before that leaves the target as it was. Errors are Errors with their reason (a
 // full disk, a picture that is not a JPEG), naming the file.
 class DocumentWriter {
 public:
@@ -34,9 +34,8 @@ public:
         QByteArray producer;   // empty: none
     };
 
-    // Opens the file that will replace `path` (relative to the current directory). Throws
-    // Error when it cannot be replaced (see ReplacingFile).
-    DocumentWriter(const QString& path, const Settings& settings, const QString& shownName = {});
+    // Writes into `file` (not owned; it must outlive this), which finish() commits.
+    DocumentWriter(ReplacingFile& file, const Settings& settings);
 
     // The resource name ("F1", "F2" ...) of a base-14 face (base14::faceIndex).
     const char* font(int face);

@@ -16,7 +16,7 @@ constexpr std::size_t blockSize = 256 * 1024;
 
 } // namespace
 
-ObjectOutput::ObjectOutput(const QString& path, const QString& shownName) : file_(path, shownName) {
+ObjectOutput::ObjectOutput(ReplacingFile& file) : file_(file) {
     buffer_.reserve(blockSize);
     offsets_.push_back(0); // object 0 heads the list of free objects
     // The second line's bytes above 127 tell transfer programs that the file is binary.

@@ -20,9 +20,8 @@ namespace pdf {
 // reason, naming the file).
 class ObjectOutput {
 public:
-    // Opens the unnamed file that will replace `path`; `shownName` as ReplacingFile takes it.
-    // Writes the header. Throws Error when the target cannot be replaced.
-    explicit ObjectOutput(const QString& path, const QString& shownName = {});
+    // Writes into `file` (not owned; it must outlive this), starting with the header.
+    explicit ObjectOutput(ReplacingFile& file);
 
     // A number for an object written later (or now, with begin()).
     int reserve();
@@ -53,7 +52,7 @@ public:
 private:
     void flush();
 
-    ReplacingFile file_;
+    ReplacingFile& file_;
     std::string buffer_;
     std::uint64_t written_ = 0;          // bytes already handed to the file
     std::vector<std::uint64_t> offsets_; // by object number; 0: not written yet

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
@@ -59,33 +58,4 @@ void PdfDocument::checkIndex(int index) const {
             u"Page %1 is not in \"%2\", which has %3 pages."_s.arg(index + 1).arg(path_).arg(
                 pageCount()));
     }
-}
-
-bool copyFileReplacing(const QString& source, const QString& target) {
-    const QFileInfo to(target);
-    if (to.exists() && to.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
-        return false;
-    }
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw Error(u"The file \"%1\" cannot be read: %2"_s.arg(source, in.errorString()));
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
-    constexpr qint64 chunk = qint64{1} << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(chunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
-            throw Error(u"The file \"%1\" cannot be read: %2"_s.arg(source, in.errorString()));
-        }
-        if (out.write(bytes) != bytes.size()) {
-            throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-        }
-    }
-    if (!out.commit()) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
-    return true;
 }

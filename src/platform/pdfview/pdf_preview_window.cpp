@@ -6,6 +6,7 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -160,11 +160,10 @@ private:
 } // namespace
 
 PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-                     const QString& path, const QString& shownName)
-    : document_(path,
+                     ReplacingFile& file)
+    : document_(file,
                 pdf::DocumentWriter::Settings{
-                    renderer.compression(), {}, PdfRenderer::engineName, PdfRenderer::engineName},
-                shownName),
+                    renderer.compression(), {}, PdfRenderer::engineName, PdfRenderer::engineName}),
       heightMm_(heightMm), widthPt_(widthMm * ptPerMm), heightPt_(heightMm * ptPerMm) {}
 
 const char* PdfWriter::image(const std::shared_ptr<const PdfImage>& image) {

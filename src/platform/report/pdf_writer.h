@@ -11,6 +11,7 @@
 #include <vector>
 
 class PdfRenderer;
+class ReplacingFile;
 
 namespace report {
 
@@ -19,16 +20,13 @@ namespace report {
 // document of any length costs about the memory of one page. Fonts, pictures and the
 // document information as PdfRenderer says.
 //
-// The file replaces its target only when finish() completes; a writer destroyed before (a
+// The file replaces its target only when finish() completes; a file given up before (a
 // cancelled or failed run) leaves the target as it was and nothing beside it.
 class PdfWriter : public PageSink {
 public:
-    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings into the file that
-    // will replace `path` (relative to the current directory; `shownName` names it in
-    // messages, empty: `path`). Throws Error when the target cannot be replaced (a folder
-    // that does not exist, a device...).
-    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm, const QString& path,
-              const QString& shownName = {});
+    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings into `file` (not
+    // owned; it must outlive this), which finish() commits.
+    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm, ReplacingFile& file);
 
     // Draws page `number` (the next one) and writes it. Throws Error on a fault of the
     // drawing or of the file (a full disk).

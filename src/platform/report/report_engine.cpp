@@ -6,6 +6,7 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
 
 #include <QTemporaryFile>
 
@@ -28,10 +29,10 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         }
     }
 
-    // Each page is drawn into the PDF as soon as it is laid out, and released. A preview
-    // shows the same PDF a file run writes, from a temporary file removed after.
-    const PdfRenderer defaultRenderer;
-    const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
+    // The output is opened first: one that cannot be replaced (a missing folder, a device)
+    // fails the run before any page is made, and the file it replaces stays as it is until
+    // the PDF is complete. A preview shows the same PDF a file run writes, from a temporary
+    // file removed after.
     std::unique_ptr<QTemporaryFile> previewFile;
     if (destination_ != Destination::File) {
         previewFile =
@@ -42,8 +43,12 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         }
         previewFile->close();
     }
-    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
-                             previewFile ? previewFile->fileName() : outputFileName_);
+    ReplacingFile output(previewFile ? previewFile->fileName() : outputFileName_,
+                         previewFile ? QString() : outputShownName_);
+    // Each page is drawn into the PDF as soon as it is laid out, and released.
+    const PdfRenderer defaultRenderer;
+    const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
+    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight, output);
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);

@@ -7,9 +7,11 @@
 #include "platform/richtext/plain_text_pdf_writer.h"
 #include "platform/richtext/rich_text_pdf_writer.h"
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 #include "platform/text/windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -224,7 +226,11 @@ void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
     painter.restore();
 }
 
-void PageEngine::exportPdf(const QString& path, const QString& title) const {
+void PageEngine::exportPdf(const QString& path, const QString& title,
+                           const QString& shownName) const {
+    // The file is opened first: a target that cannot be replaced fails before any page is
+    // written, and the old file stays as it is until the new one is complete.
+    ReplacingFile file(path, shownName);
     // Three routes, the fastest that writes the document faithfully: plain text and rich
     // text our own PDF writer can draw (base-14 fonts in WinAnsiEncoding, nothing embedded)
     // go through it; anything else (text outside Windows-1252, other fonts, tables, pictures,
@@ -233,25 +239,31 @@ void PageEngine::exportPdf(const QString& path, const QString& title) const {
     const QSizeF paperPoints = setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre;
     if (plainLayout_) {
         PlainTextPdfWriter::write(*plainLayout_, paperPoints,
-                                  setup_.marginsMm * pointsPerMillimetre, path, title);
+                                  setup_.marginsMm * pointsPerMillimetre, file, title);
         return;
     }
     if (RichTextPdfWriter::canWrite(*document_)) {
         RichTextPdfWriter::write(*document_, pageCount_, paperPoints,
                                  QPointF(setup_.marginsMm.left(), setup_.marginsMm.top()) *
                                      pointsPerMillimetre,
-                                 path, title);
+                                 file, title);
         return;
     }
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(layoutDpi));
-    writer.setTitle(title);
-    writer.setCreator(u"Vuzuveva"_s);
-    writer.setPageLayout(
-        QPageLayout(setup_.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    try {
-        paint(writer);
-    } catch (const Error&) {
-        throw Error(u"Cannot write the PDF file %1."_s.arg(path));
-    }
+    file.writeThroughPath(
+        [&](const QByteArray& openPath) {
+            QPdfWriter writer(QFile::decodeName(openPath));
+            writer.setResolution(static_cast<int>(layoutDpi));
+            writer.setTitle(title);
+            writer.setCreator(u"Vuzuveva"_s);
+            writer.setPageLayout(
+                QPageLayout(setup_.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            try {
+                paint(writer);
+            } catch (const Error&) {
+                return false; // the file could not be opened or written
+            }
+            return true;
+        },
+        "%%EOF\n");
+    file.commit();
 }

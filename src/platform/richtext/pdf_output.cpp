@@ -2,8 +2,8 @@
 
 #include "platform/pdf/base14_fonts.h"
 
-PdfOutput::PdfOutput(const QString& path, const QString& title)
-    : document_(path, pdf::DocumentWriter::Settings{true, title, "Vuzuveva", "Vuzuveva"}) {}
+PdfOutput::PdfOutput(ReplacingFile& file, const QString& title)
+    : document_(file, pdf::DocumentWriter::Settings{true, title, "Vuzuveva", "Vuzuveva"}) {}
 
 void PdfOutput::writePage() {
     if (drawing_) {

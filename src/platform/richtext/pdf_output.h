@@ -6,13 +6,16 @@
 #include <QSizeF>
 #include <QString>
 
+class ReplacingFile;
+
 // A PDF file of text pages being written (pdf::DocumentWriter, compressed, with the
 // document's title): each page is drawn into page() and goes to the file when the next one
 // starts or the file is finished.
 class PdfOutput {
 public:
-    // Opens the file that will replace `path`. Throws Error naming it when it cannot.
-    PdfOutput(const QString& path, const QString& title);
+    // A document written into `file` (not owned; it must outlive this), which save()
+    // commits.
+    PdfOutput(ReplacingFile& file, const QString& title);
 
     // Writes the page being drawn, if any, and starts one of `size` points.
     void nextPage(QSizeF size);

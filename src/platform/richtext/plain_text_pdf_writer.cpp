@@ -5,8 +5,8 @@
 #include "platform/richtext/plain_text_layout.h"
 
 void PlainTextPdfWriter::write(const PlainTextLayout& layout, QSizeF paper, QMarginsF margins,
-                               const QString& path, const QString& title) {
-    PdfOutput output(path, title);
+                               ReplacingFile& file, const QString& title) {
+    PdfOutput output(file, title);
     const char* font = output.font(base14::faceName(layout.document().font().family()));
     const double size = layout.document().font().pointSizeF();
     const QByteArray& text = layout.document().text();

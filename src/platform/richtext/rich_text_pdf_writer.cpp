@@ -340,9 +340,10 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
+            const RunFont font = runFontOf(format, defaultFont);
             if (format.isImageFormat() ||
                 format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-                base14Name(runFontOf(format, defaultFont)) == nullptr) {
+                base14Name(font) == nullptr) {
                 return false;
             }
             const QString text = fragment.text();
@@ -357,8 +358,8 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
 }
 
 void RichTextPdfWriter::write(const QTextDocument& document, int pageCount, QSizeF paper,
-                              QPointF origin, const QString& path, const QString& title) {
-    PdfOutput output(path, title);
+                              QPointF origin, ReplacingFile& file, const QString& title) {
+    PdfOutput output(file, title);
     PageWriter(output, document, paper, origin).writeAll(pageCount);
     output.save();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QTextDocument;
+class ReplacingFile;
 
 // Writes a QTextDocument that PageEngine has laid out on pages to a PDF file (PdfOutput):
 // each run of text at the place the layout gave it, in the base-14 face that shares its
@@ -21,7 +22,8 @@ public:
 
     // `document` is laid out on pages of its pageSize() in dots at layoutDpi. `paper` is the
     // page size and `origin` the corner of the text area (left and top margins), in points.
-    // Throws Error naming the path when the file cannot be written.
+    // Writes into `file` and commits it. Throws Error naming the file when it cannot be
+    // written.
     static void write(const QTextDocument& document, int pageCount, QSizeF paper, QPointF origin,
-                      const QString& path, const QString& title);
+                      ReplacingFile& file, const QString& title);
 };

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
@@ -184,8 +186,76 @@ void ReplacingFile::commit() {
     fd_ = -1;
 }
 
+void ReplacingFile::writeThroughPath(const std::function<bool(const QByteArray& path)>& save,
+                                     QByteArrayView tail) {
+    errno = 0;
+    const bool saved = save(encoded(openPath()));
+    // A library that writes through the C library's buffered files reports a failed write
+    // as its own error, or not at all when the failure came with the last flush at its
+    // close; either way the system's reason is still in errno.
+    const int error = errno;
+    if (!saved || !endsWith(tail)) {
+        failWriting(error != 0 ? error : EIO);
+    }
+}
+
+bool ReplacingFile::endsWith(QByteArrayView tail) const {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0 || status.st_size < tail.size()) {
+        return false;
+    }
+    QByteArray last(tail.size(), '\0');
+    const ssize_t read =
+        ::pread(fd_, last.data(), static_cast<size_t>(last.size()), status.st_size - tail.size());
+    return read == tail.size() && last == tail;
+}
+
 void replaceFileContents(const QString& path, const QByteArray& bytes, const QString& shownName) {
     ReplacingFile file(path, shownName);
     file.write(bytes.constData(), bytes.size());
     file.commit();
+}
+
+bool copyFileReplacing(const QString& source, const QString& target, const QString& shownTarget) {
+    const QFileInfo to(target);
+    if (to.exists() && to.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
+        return false;
+    }
+    const int in = ::open(encoded(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        throw Error(
+            u"Não foi possível ler o arquivo \"%1\": %2."_s.arg(source, systemReason(errno)));
+    }
+    const auto closeSource = qScopeGuard([in] { ::close(in); });
+    ReplacingFile out(target, shownTarget);
+    constexpr qint64 chunk = qint64{1} << 20;
+    QByteArray bytes(chunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t read = ::read(in, bytes.data(), static_cast<size_t>(chunk));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            throw Error(
+                u"Não foi possível ler o arquivo \"%1\": %2."_s.arg(source, systemReason(errno)));
+        }
+        if (read == 0) {
+            break;
+        }
+        out.write(bytes.constData(), read);
+    }
+    out.commit();
+    return true;
+}
+
+void removeFileBeforeReplacing(const QString& path) {
+    try {
+        const QString target = followLinks(path, path);
+        struct stat status {};
+        if (::lstat(encoded(target).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+            ::unlink(encoded(target).constData());
+        }
+    } catch (const Error&) {
+        // a loop of links names no file to delete
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 class QFile;
 
@@ -50,10 +53,20 @@ public:
     const QString& targetPath() const { return target_; }
     const QString& shownName() const { return shown_; }
 
+    // For a library that writes a whole file to a path itself and may not report a failure
+    // of its last buffered write (Qt's PDF engine): runs `save` with openPath()
+    // (encoded for the system), and throws the Error of a failed write, with the system's
+    // reason, when `save` answers false or the file does not end with `tail`, the bytes the
+    // library writes last.
+    void writeThroughPath(const std::function<bool(const QByteArray& path)>& save,
+                          QByteArrayView tail);
+
     // Throws the Error for a failed write or flush of this file with the system's `error`.
     [[noreturn]] void failWriting(int error) const;
 
 private:
+    bool endsWith(QByteArrayView tail) const;
+
     QString target_;
     QString shown_;
     int fd_ = -1;
@@ -66,3 +79,15 @@ private:
 // Replaces the file at `path` with `bytes` through a ReplacingFile.
 void replaceFileContents(const QString& path, const QByteArray& bytes,
                          const QString& shownName = {});
+
+// Copies the file at `source` byte for byte over `target` through a ReplacingFile (the old
+// target stays until the copy is complete). Returns false, copying nothing, when both name
+// the same file. Throws Error naming the file that cannot be read (as `source`) or written
+// (as `shownTarget`, else `target`).
+bool copyFileReplacing(const QString& source, const QString& target,
+                       const QString& shownTarget = {});
+
+// Deletes the file that a ReplacingFile for `path` would replace (a symbolic link's final
+// target; the link itself stays), and only when it is a regular file: a device, a FIFO, a
+// socket or a folder is never touched. A missing file or a delete that fails is ignored.
+void removeFileBeforeReplacing(const QString& path);

@@ -119,7 +119,7 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
         const RecordingInteraction::Installed recording(shown);
         ReportProject project(c.engine, layout);
         if (c.renderer != nullptr) {
-            report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s),
+            report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s), {},
                                           report_run::OldOutput::Delete);
         }
         project.execute();
@@ -149,7 +149,7 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
     for (const auto& r : renderers) {
         SCOPED_TRACE(r.name);
         ReportProject project(&dm.rvsys_sumario, layout);
-        report_run::prepareFileOutput(dm.rvsys_sumario, *r.renderer, folder.file(u"z.pdf"_s),
+        report_run::prepareFileOutput(dm.rvsys_sumario, *r.renderer, folder.file(u"z.pdf"_s), {},
                                       report_run::OldOutput::Delete);
         dm.rvsys_sumario.options().showStatus = false;
         project.execute();

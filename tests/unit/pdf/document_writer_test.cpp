@@ -2,6 +2,7 @@
 #include "platform/pdf/content_stream.h"
 #include "platform/pdf/document_writer.h"
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 #include "support/test_pictures.h"
@@ -96,7 +97,8 @@ TEST(DocumentWriter, TheCrossReferenceTablePointsAtEveryObject) {
         const TempFolder folder;
         const QString path = folder.file(u"few.pdf"_s);
         {
-            DocumentWriter writer(path, {compress, u"Relatório ação"_s, "Vuzuveva", "Vuzuveva"});
+            ReplacingFile file(path);
+            DocumentWriter writer(file, {compress, u"Relatório ação"_s, "Vuzuveva", "Vuzuveva"});
             addTextPage(writer, u"primeira página"_s);
             ContentStream content;
             content.beginText();
@@ -172,7 +174,8 @@ TEST(DocumentWriter, TheCrossReferenceTablePointsAtEveryObject) {
 TEST(DocumentWriter, PagesBeyondOnePageListAreFoundInOrder) {
     const TempFolder folder;
     const QString path = folder.file(u"many.pdf"_s);
-    DocumentWriter writer(path, {});
+    ReplacingFile file(path);
+    DocumentWriter writer(file, {});
     constexpr int count = 2500;
     for (int n = 1; n <= count; ++n) {
         addTextPage(writer, u"page %1"_s.arg(n));
@@ -193,7 +196,8 @@ TEST(DocumentWriter, AnUnfinishedFileLeavesTheOldOneAndNothingBeside) {
     const TempFolder folder;
     const QString path = folder.write(u"old.pdf"_s, "old");
     {
-        DocumentWriter writer(path, {});
+        ReplacingFile file(path);
+        DocumentWriter writer(file, {});
         for (int n = 0; n < 200; ++n) { // more than one block of the buffer
             addTextPage(writer, QString(2000, u'x'));
         }

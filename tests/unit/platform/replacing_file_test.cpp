@@ -1,12 +1,14 @@
 #include "platform/system/error.h"
 #include "platform/system/replacing_file.h"
 
+#include "support/file_facts.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,26 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-mode_t modeOf(const QString& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
-    return status.st_mode & 07777;
+// A link "link.pdf" in `folder` to "elsewhere/real.pdf", which holds "old"; the link's path.
+QString linkToARealFile(const TempFolder& folder) {
+    QDir(folder.path()).mkpath(u"elsewhere"_s);
+    folder.write(u"elsewhere/real.pdf"_s, "old");
+    const QString link = folder.file(u"link.pdf"_s);
+    EXPECT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    return link;
 }
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
-
-// Sets the umask for one test and puts the old one back.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
 
 } // namespace
 
@@ -51,9 +41,10 @@ TEST(ReplacingFile, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
             file.commit();
         }
         EXPECT_EQ(folder.read(QFileInfo(path).fileName()), "abc");
-        EXPECT_EQ(modeOf(path), 0666 & ~mask);
+        EXPECT_EQ(permissionBits(path), static_cast<int>(0666 & ~mask));
     }
-    EXPECT_EQ(entries(folder.path()).size(), 2) << entries(folder.path()).join(u' ').toStdString();
+    EXPECT_EQ(folderEntries(folder.path()).size(), 2)
+        << folderEntries(folder.path()).join(u' ').toStdString();
 }
 
 TEST(ReplacingFile, ReplacedFileKeepsItsModeAndAnUncommittedOneLeavesNothing) {
@@ -65,20 +56,17 @@ TEST(ReplacingFile, ReplacedFileKeepsItsModeAndAnUncommittedOneLeavesNothing) {
         abandoned.write("half", 4);
     }
     EXPECT_EQ(folder.read(u"doc.pdf"_s), "old");
-    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
 
     replaceFileContents(path, "new");
     EXPECT_EQ(folder.read(u"doc.pdf"_s), "new");
-    EXPECT_EQ(modeOf(path), 0640u);
-    EXPECT_EQ(entries(folder.path()), QStringList{u"doc.pdf"_s});
+    EXPECT_EQ(permissionBits(path), 0640);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
 }
 
 TEST(ReplacingFile, SymbolicLinksAreFollowedToTheirTarget) {
     TempFolder folder;
-    QDir(folder.path()).mkpath(u"elsewhere"_s);
-    folder.write(u"elsewhere/real.pdf"_s, "old");
-    const QString link = folder.file(u"link.pdf"_s);
-    ASSERT_EQ(::symlink("elsewhere/real.pdf", QFile::encodeName(link).constData()), 0);
+    const QString link = linkToARealFile(folder);
     const QString dangling = folder.file(u"dangling.pdf"_s);
     ASSERT_EQ(::symlink("elsewhere/new.pdf", QFile::encodeName(dangling).constData()), 0);
 
@@ -122,5 +110,93 @@ TEST(ReplacingFile, MissingFolderIsReportedWithTheShownName) {
     } catch (const Error& error) {
         EXPECT_EQ(error.text(), u"Não foi possível criar o arquivo \".\\dav\\x.pdf\": Arquivo ou "
                                 "pasta não encontrado."_s);
+    }
+}
+
+// Before a run that replaces its output, the old file goes, and only a regular file: a link's
+// target (the link stays), never a device or a FIFO.
+TEST(ReplacingFile, OnlyARegularFileIsRemovedBeforeReplacing) {
+    TempFolder folder;
+    const QString link = linkToARealFile(folder);
+    const QString fifo = folder.file(u"fila.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString plain = folder.write(u"doc.pdf"_s, "old");
+
+    for (const QString& path : {link, fifo, plain, folder.file(u"missing.pdf"_s)}) {
+        removeFileBeforeReplacing(path);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(u"elsewhere/real.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A library that writes the file by its path may fail at its last buffered write without
+// saying so: a file that does not end as the library ends it is not committed, and the
+// reason is the system's.
+TEST(ReplacingFile, ALibraryWriteIsCheckedByTheFilesLastBytes) {
+    TempFolder folder;
+    const QString path = folder.write(u"doc.pdf"_s, "old");
+    const auto writeThrough = [&](const QByteArray& bytes, bool answer, int error) {
+        ReplacingFile file(path, u"C:\\REL\\DOC.PDF"_s);
+        file.writeThroughPath(
+            [&](const QByteArray& openPath) {
+                QFile out(QFile::decodeName(openPath));
+                EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(bytes);
+                out.close();
+                errno = error;
+                return answer;
+            },
+            "%%EOF\n");
+        file.commit();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool answer;
+        int error;
+        QString reason;
+    } failures[] = {
+        {"cut short, reported", "%PDF-1.3\n", false, ENOSPC,
+         u"Não há espaço livre no dispositivo"_s},
+        {"cut short, not reported", "%PDF-1.3\n", true, ENOSPC,
+         u"Não há espaço livre no dispositivo"_s},
+        {"failed with no reason", "%PDF-1.3\n%%EOF\n", false, 0,
+         u"Erro de entrada e saída no dispositivo"_s},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        try {
+            writeThrough(f.bytes, f.answer, f.error);
+            ADD_FAILURE() << "committed";
+        } catch (const Error& error) {
+            EXPECT_EQ(
+                error.text(),
+                u"Não foi possível gravar o arquivo \"C:\\REL\\DOC.PDF\": %1."_s.arg(f.reason));
+        }
+        EXPECT_EQ(folder.read(u"doc.pdf"_s), "old");
+    }
+    writeThrough("%PDF-1.3\n%%EOF\n", true, 0);
+    EXPECT_EQ(folder.read(u"doc.pdf"_s), "%PDF-1.3\n%%EOF\n");
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{u"doc.pdf"_s});
+}
+
+TEST(ReplacingFile, CopiesOverATargetButNeverOntoItself) {
+    TempFolder folder;
+    const QString source = folder.write(u"origem.pdf"_s, "new");
+    const QString target = folder.write(u"destino.pdf"_s, "old");
+    EXPECT_TRUE(copyFileReplacing(source, target));
+    EXPECT_EQ(folder.read(u"destino.pdf"_s), "new");
+    EXPECT_FALSE(copyFileReplacing(source, source));
+    EXPECT_EQ(folder.read(u"origem.pdf"_s), "new");
+    try {
+        copyFileReplacing(folder.file(u"nada.pdf"_s), target);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.text().endsWith(u"nada.pdf\": Arquivo ou pasta não encontrado."_s))
+            << error.what();
     }
 }

@@ -224,7 +224,7 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().startsWith(u"Não foi possível criar o arquivo"_s))
+        EXPECT_TRUE(error.text().contains(u"Arquivo ou pasta não encontrado"_s))
             << error.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));

@@ -5,6 +5,7 @@
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_parameters.h"
+#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
@@ -44,7 +45,8 @@ TEST(PdfWriter, PageCountsAreDrawnOntoPagesAlreadyWritten) {
 
     const TempFolder folder;
     const QString path = folder.file(u"texto.pdf"_s);
-    PdfWriter writer(PdfRenderer(), layout.pageWidth, layout.pageHeight, path);
+    ReplacingFile output(path);
+    PdfWriter writer(PdfRenderer(), layout.pageWidth, layout.pageHeight, output);
     EXPECT_TRUE(LayoutEngine(layout, parameters, links).run(writer));
     writer.finish();
     const int pages = writer.pageCount();

@@ -330,4 +330,21 @@ TEST(PageEngine, NamesAPdfItCannotWrite) {
     }
 }
 
+// The largest font the RTF reader takes (1,638 pt) is written on every page; before, the PDF
+// library refused sizes over 600 pt, left every later page null and the export crashed.
+TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
+    TempFolder folder;
+    const QString path = folder.file(u"grande.pdf"_s);
+    QTextDocument document;
+    RtfReader::read("{\\rtf1\\ansi \\fs1202 a\\par\\page b\\par}", document);
+    PageEngine engine(document, reportSetup);
+    engine.exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), engine.pageCount());
+    EXPECT_GE(pdf->numPages(), 2);
+    EXPECT_TRUE(pageText(*pdf, 0).contains(u"a"_s));
+    EXPECT_TRUE(pageText(*pdf, pdf->numPages() - 1).contains(u"b"_s));
+}
+
 } // namespace
