@@ -216,21 +216,29 @@ void DocumentWriter::writeLaterContent(int number, QByteArrayView content) {
     writeContent(number, content);
 }
 
-void DocumentWriter::closeLeaf() {
-    out_.begin(leaf_);
-    out_.append("<< /Type /Pages /Parent ");
-    out_.appendReference(root_);
+void DocumentWriter::writePageList(int number, int parent, const std::vector<int>& kids,
+                                   int count) {
+    out_.begin(number);
+    out_.append("<< /Type /Pages");
+    if (parent != 0) {
+        out_.append(" /Parent ");
+        out_.appendReference(parent);
+    }
     out_.append(" /Kids [");
-    for (std::size_t i = 0; i < leafPages_.size(); ++i) {
+    for (std::size_t i = 0; i < kids.size(); ++i) {
         if (i > 0) {
             out_.append(" ");
         }
-        out_.appendReference(leafPages_[i]);
+        out_.appendReference(kids[i]);
     }
     out_.append("] /Count ");
-    out_.appendNumber(static_cast<long long>(leafPages_.size()));
+    out_.appendNumber(count);
     out_.append(" >>");
     out_.end();
+}
+
+void DocumentWriter::closeLeaf() {
+    writePageList(leaf_, root_, leafPages_, static_cast<int>(leafPages_.size()));
     leaves_.push_back(leaf_);
     leaf_ = 0;
     leafPages_.clear();
@@ -276,18 +284,7 @@ void DocumentWriter::finish() {
     out_.append(" >>");
     out_.end();
 
-    out_.begin(root_);
-    out_.append("<< /Type /Pages /Kids [");
-    for (std::size_t i = 0; i < leaves_.size(); ++i) {
-        if (i > 0) {
-            out_.append(" ");
-        }
-        out_.appendReference(leaves_[i]);
-    }
-    out_.append("] /Count ");
-    out_.appendNumber(pageCount_);
-    out_.append(" >>");
-    out_.end();
+    writePageList(root_, 0, leaves_, pageCount_);
 
     out_.begin(catalog_);
     out_.append("<< /Type /Catalog /Pages ");

@@ -64,6 +64,8 @@ private:
     void writeContent(int number, QByteArrayView content);
     // `data` through zlib, into squeezed_.
     QByteArrayView squeeze(QByteArrayView data);
+    // A node of the page tree: `kids` below it, `count` pages in all; `parent` 0: the root.
+    void writePageList(int number, int parent, const std::vector<int>& kids, int count);
     void closeLeaf();
 
     ObjectOutput out_;
