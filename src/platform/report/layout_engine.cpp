@@ -87,8 +87,9 @@ private:
 
     std::vector<Extent> placeShown(const BoundBand& band, int record) const;
     BandContent compose(const BoundBand& band, double x, int record);
-    TextLayout::Fitted fitText(const BoundElement& bound, const TextElement& element,
-                               const QString& value, const Box& box, int record);
+    // The text set for its box; valid until the element is set again.
+    const TextLayout::Fitted& fitText(const BoundElement& bound, const TextElement& element,
+                                      const QString& value, const Box& box, int record);
     [[noreturn]] void failOverflow(const BoundElement& bound, int record,
                                    const TextLayout::Fitted& fitted, const Box& box) const;
 
@@ -245,8 +246,8 @@ void Run::failOverflow(const BoundElement& bound, int record, const TextLayout::
                                            QString::number(fitted.font.sizePt, 'g', 4)));
 }
 
-TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& element,
-                                const QString& value, const Box& box, int record) {
+const TextLayout::Fitted& Run::fitText(const BoundElement& bound, const TextElement& element,
+                                       const QString& value, const Box& box, int record) {
     // The same text in a box of the same size sets the same way: captions are set once,
     // not once a record.
     LastFit& last = lastFits_[&bound];
@@ -298,7 +299,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     };
 
     // First the texts, to know how much each grows.
-    std::vector<std::optional<TextLayout::Fitted>> fitted(elements.size());
+    std::vector<const TextLayout::Fitted*> fitted(elements.size(), nullptr);
     std::vector<double> growth(elements.size(), 0.0);
     bool grows = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -308,7 +309,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
         }
         const Box box = across(i, text->box);
         fitted[i] =
-            fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
+            &fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
         if (fitted[i]->height > box.height + tolerance) {
             growth[i] = fitted[i]->height - box.height;
             grows = true;
