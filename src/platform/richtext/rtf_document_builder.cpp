@@ -27,6 +27,11 @@ std::uint64_t keyOf(const RtfCharState& s) {
     return key;
 }
 
+// Rows of one table past which the next row starts a table of its own right under it, with
+// the same columns: a row added to a table costs Qt time in proportion to the table's size,
+// which would make long tabular reports slow to read and lay out.
+constexpr int rowsPerTable = 100;
+
 // The edges of a row's cells in twips: the row's left edge, then each cell's right edge, each
 // at least a twip right of the one before. A row that defines no cell has one cell of no set
 // width.
@@ -245,7 +250,10 @@ void RtfDocumentBuilder::beginRow(const RtfRowDefinition& row) {
     flushEncoded();
     flushRun();
     const std::vector<int> edges = edgesOf(row);
-    if (table_ != nullptr && !inRow_ && edges == tableEdges_) {
+    const bool mergeOpen = std::any_of(verticalMergeStart_.begin(), verticalMergeStart_.end(),
+                                       [](int start) { return start >= 0; });
+    if (table_ != nullptr && !inRow_ && edges == tableEdges_ &&
+        (table_->rows() < rowsPerTable || mergeOpen)) {
         table_->appendRows(1);
         ++row_;
     } else {

@@ -45,8 +45,8 @@ public:
     // page (RTF's \page; `paragraph` and `mark` format the paragraph it ends).
     void breakPage(const RtfParagraphState& paragraph, const RtfCharState& mark);
     // Tables: a row is a QTextTable row, its cells the table's cells; the rows that follow
-    // one another with the same cell edges make one table (a row with other edges starts a
-    // table of its own right under it).
+    // one another with the same cell edges make one table, up to a hundred rows (a row with
+    // other edges, or the hundred and first, starts a table of its own right under it).
     //
     // Starts a row laid out by `row`: the text that follows goes into its first cell.
     void beginRow(const RtfRowDefinition& row);

@@ -372,6 +372,33 @@ TEST(RtfReader, TableCellsTakeBordersShadingAlignmentAndMerges) {
               QTextCharFormat::AlignBottom);
 }
 
+// Long tables are cut into tables of a hundred rows (Qt slows down with a table's size), but
+// never inside a vertical merge.
+TEST(RtfReader, ALongTableKeepsItsRowsAndMerges) {
+    QByteArray rtf = "{\\rtf1 ";
+    for (int row = 1; row <= 150; ++row) {
+        const char* merge = row == 99 ? "\\clvmgf" : (row > 99 && row <= 102 ? "\\clvmrg" : "");
+        rtf += "\\trowd\\cellx1000" + QByteArray(merge) + "\\cellx2000\\pard\\intbl r" +
+               QByteArray::number(row) + "\\cell m" + QByteArray::number(row) + "\\cell\\row";
+    }
+    rtf += "}";
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    const auto [first, cell] = cellOf(document, u"m99"_s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cell.rowSpan(), 4);
+    EXPECT_EQ(cellOf(document, u"r102"_s).first, first);
+    const QTextTable* last = cellOf(document, u"r150"_s).first;
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, first);
+    EXPECT_EQ(last->format().columnWidthConstraints(), first->format().columnWidthConstraints());
+    int rows = 0;
+    for (int row = 1; row <= 150; ++row) {
+        rows += cellOf(document, u"r%1"_s.arg(row)).first != nullptr;
+    }
+    EXPECT_EQ(rows, 150);
+}
+
 TEST(RtfReader, DamagedAndNestedTablesReadWithoutACrash) {
     const QByteArray cases[] = {
         // A nested table: shown flat in the outer cell.
