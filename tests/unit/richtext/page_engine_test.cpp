@@ -373,14 +373,19 @@ TEST(PageEngine, TableCellsAndTabStopsStandWhereTheRtfPutsThem) {
     }
 }
 
-// A table longer than a page breaks between its rows, and no row is lost.
+// A table longer than a page breaks between its rows, a row taller than a page inside it,
+// and no line is lost.
 TEST(PageEngine, ATableBreaksAcrossPagesKeepingEveryRow) {
     QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
                      "\\trowd\\trgaph108\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000";
-    for (int row = 1; row <= 300; ++row) {
+    for (int row = 1; row <= 200; ++row) {
         rtf += "\\pard\\intbl L" + QByteArray::number(row) + "\\cell valor\\cell\\row";
     }
-    rtf += "}";
+    rtf += "\\pard\\intbl ";
+    for (int line = 201; line <= 300; ++line) {
+        rtf += "L" + QByteArray::number(line) + "\\par ";
+    }
+    rtf += "\\cell alta\\cell\\row}";
     TempFolder folder;
     const QString path = folder.file(u"longa.pdf"_s);
     PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
