@@ -6,6 +6,7 @@
 #include "platform/richtext/plain_text_layout.h"
 #include "platform/richtext/plain_text_pdf_writer.h"
 #include "platform/richtext/rich_text_pdf_writer.h"
+#include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
 #include "platform/system/replacing_file.h"
 #include "platform/text/windows1252.h"
@@ -126,6 +127,7 @@ void PageEngine::layOutRich(std::optional<double> fittedSize) {
     const QSizeF body = bodySize(setup_);
     document_->setPageSize(QSizeF(dots(body.width()), dots(body.height())));
     pageCount_ = std::max(1, document_->pageCount());
+    leaderBlocks_ = TabLeaders::blocksWithLeaders(*document_);
 }
 
 int PageEngine::pageCount() const {
@@ -179,6 +181,7 @@ void PageEngine::paintPage(QPainter& painter, int index, QPointF origin, double 
     context.clip = view;
     context.palette.setColor(QPalette::Text, Qt::black);
     document_->documentLayout()->draw(&painter, context);
+    TabLeaders::paint(painter, *document_, leaderBlocks_, view);
     painter.restore();
 }
 

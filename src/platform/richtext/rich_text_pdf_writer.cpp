@@ -4,6 +4,7 @@
 #include "platform/richtext/layout_device.h"
 #include "platform/richtext/line_pages.h"
 #include "platform/richtext/pdf_output.h"
+#include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
 #include "platform/text/windows1252.h"
 
@@ -132,6 +133,9 @@ private:
         const QPointF position = layout->position();
         const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
         const QString text = block.text();
+        const std::vector<LeaderMark> leaders = TabLeaders::hasLeaders(block.blockFormat())
+                                                    ? TabLeaders::marks(document_, block)
+                                                    : std::vector<LeaderMark>();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = position.y() + line.y();
@@ -140,7 +144,40 @@ private:
                 nextPage();
             }
             writeLine(block, text, line, top, justified);
+            for (const LeaderMark& leader : leaders) {
+                if (std::abs(leader.baseline - (top + line.ascent())) < 1) {
+                    writeLeader(leader);
+                }
+            }
         }
+    }
+
+    void writeLeader(const LeaderMark& leader) {
+        const char* face =
+            base14::faceName(leader.font.family(), leader.font.bold(), leader.font.italic());
+        if (face == nullptr) {
+            return;
+        }
+        const double size = laidOutSize(leader.font.pointSizeF());
+        if (leader.glyph.isNull()) {
+            setColour(page_, leader.colour, false);
+            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(leader.ruleWidth * dotsToPoints));
+            const double y = pageY(leader.baseline + leader.ruleOffset);
+            HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
+                             static_cast<HPDF_REAL>(y));
+            HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(leader.right)),
+                             static_cast<HPDF_REAL>(y));
+            HPDF_Page_Stroke(page_);
+            return;
+        }
+        // The glyphs' advance is the face's own at this size, so one run places them all.
+        const QByteArray glyphs(leader.count, static_cast<char>(leader.glyph.unicode()));
+        setColour(page_, leader.colour, true);
+        HPDF_Page_BeginText(page_);
+        HPDF_Page_SetFontAndSize(page_, output_.font(face), static_cast<HPDF_REAL>(size));
+        HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
+                          static_cast<HPDF_REAL>(pageY(leader.baseline)), glyphs.constData());
+        HPDF_Page_EndText(page_);
     }
 
     std::vector<Piece> piecesOf(const QTextBlock& block, const QString& text, int from, int to,
@@ -256,6 +293,8 @@ private:
             start = line.cursorToX(&first);
         }
         const double tab = document_.defaultTextOption().tabStopDistance() * layoutDpi / 96.0;
+        // A paragraph's own stops (right, centre, decimal) place text as the layout did.
+        const bool ownStops = !block.blockFormat().tabPositions().isEmpty();
         std::vector<Placed> placed;
         placed.reserve(pieces.size());
         double x = 0; // from the line's start
@@ -271,7 +310,9 @@ private:
                 break;
             }
             const QChar ch = text.at(at);
-            if (ch == u'\t') {
+            if (ch == u'\t' && ownStops) {
+                x = line.cursorToX(at + 1) - start;
+            } else if (ch == u'\t') {
                 x = tab > 0 ? (std::floor(x / tab + 1e-9) + 1) * tab : x;
             } else if (advances != nullptr && ch != QChar(0xAD) && ch != QChar::LineSeparator) {
                 x += advances->of(ch);

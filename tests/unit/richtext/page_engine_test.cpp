@@ -348,3 +348,76 @@ TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
 }
 
 } // namespace
+
+// Table cells and tab stops land where the RTF puts them, in both PDF paths: with a table
+// the document goes through Qt's PDF engine, without one through the base-14 writer.
+TEST(PageEngine, TableCellsAndTabStopsStandWhereTheRtfPutsThem) {
+    // Three cells with right edges at 2000, 4000 and 6000 twips, text 108 twips in.
+    QByteArray table = "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000";
+    for (int row = 1; row <= 3; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        table += "\\pard\\intbl A" + n + "xx\\cell B" + n + "\\cell C" + n + "yyyy\\cell\\row";
+    }
+    const QByteArray tabs = "\\pard\\tqr\\tldot\\tx5760 Dinheiro\\tab 1.234,56\\par"
+                            "\\pard\\tqr\\tx5760 PIX\\tab 9,90\\par";
+    const double left = 4 * pointsPerMillimetre;
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with a table" : "tab stops only");
+        const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " +
+                               (withTable ? table : QByteArray()) + tabs + "}";
+        TempFolder folder;
+        const QString path = folder.file(u"tabela.pdf"_s);
+        PageEngine(loadedReport(rtf, ReportCopy::Print), reportSetup).exportPdf(path);
+        const auto pdf = loadPdf(path);
+        ASSERT_TRUE(pdf);
+        int cells = 0;
+        for (const Word& word : wordsOf(*pdf, 0)) {
+            const QChar column = word.text.at(0);
+            if (withTable && word.text.size() > 1 && word.text.at(1).isDigit() &&
+                QStringLiteral("ABC").contains(column)) {
+                const double edge = (column.unicode() - u'A') * 2000 + 108;
+                EXPECT_NEAR(word.box.left(), left + edge / 20, 0.5) << word.text.toStdString();
+                ++cells;
+            }
+            if (word.text == u"1.234,56"_s || word.text == u"9,90"_s) {
+                EXPECT_NEAR(word.box.right(), left + 5760 / 20.0, 0.5) << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(cells, withTable ? 9 : 0);
+        const QString text = pageText(*pdf, 0);
+        EXPECT_TRUE(text.contains(u"Dinheiro ....."_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"PIX ."_s)) << text.toStdString();
+    }
+}
+
+// A table longer than a page breaks between its rows, a row taller than a page inside it,
+// and no line is lost.
+TEST(PageEngine, ATableBreaksAcrossPagesKeepingEveryRow) {
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                     "\\trowd\\trgaph108\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000";
+    for (int row = 1; row <= 200; ++row) {
+        rtf += "\\pard\\intbl L" + QByteArray::number(row) + "\\cell valor\\cell\\row";
+    }
+    rtf += "\\pard\\intbl ";
+    for (int line = 201; line <= 300; ++line) {
+        rtf += "L" + QByteArray::number(line) + "\\par ";
+    }
+    rtf += "\\cell alta\\cell\\row}";
+    TempFolder folder;
+    const QString path = folder.file(u"longa.pdf"_s);
+    PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
+    engine.exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_GT(pdf->numPages(), 3);
+    int next = 1;
+    for (int page = 0; page < pdf->numPages(); ++page) {
+        for (const Word& word : wordsOf(*pdf, page)) {
+            if (word.text.startsWith(u'L')) {
+                EXPECT_EQ(word.text, u"L%1"_s.arg(next)) << "page " << page + 1;
+                next = word.text.mid(1).toInt() + 1;
+            }
+        }
+    }
+    EXPECT_EQ(next, 301);
+}

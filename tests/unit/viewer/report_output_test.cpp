@@ -268,6 +268,30 @@ TEST_F(ReportOutputTest, FixedColumnsStandAtOneXInEachOutput) {
     }
 }
 
+// The cash closing written as RTF keeps its table and tab stops in every output: the values
+// of the last column stand right-aligned under each other, the leader dots are there.
+TEST_F(ReportOutputTest, RtfTablesAndTabStopsReachEachOutput) {
+    QFile fixture(QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/fixtures/rtf/cash_closing.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QStringList values{u"3.415,90"_s, u"8.972,35"_s, u"2.104,10"_s,
+                             u"1.230,00"_s, u"189,90"_s,   u"15.912,25"_s};
+    for (const QString& pdf : allOutputs(u"fechamento.rtf"_s, fixture.readAll())) {
+        SCOPED_TRACE(pdf.toStdString());
+        QList<double> rightEdges;
+        for (const PdfTextWord& word : pdfWords(pdf)) {
+            if (values.contains(word.text)) {
+                rightEdges.append(word.box.right());
+            }
+        }
+        ASSERT_EQ(rightEdges.size(), values.size());
+        const auto [lowest, highest] = std::minmax_element(rightEdges.begin(), rightEdges.end());
+        EXPECT_LE(*highest - *lowest, 0.5);
+        const QString text = textOf(pdf);
+        EXPECT_TRUE(text.contains(u"Jos\u00e9 Concei\u00e7\u00e3o ....."_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Forma de pagamento"_s));
+    }
+}
+
 TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {
     TempFolder folder;
     const QString source = folder.write(u"origem.pdf"_s, "novo");
