@@ -160,24 +160,21 @@ private:
         }
         const double size = laidOutSize(leader.font.pointSizeF());
         if (leader.glyph.isNull()) {
-            setColour(page_, leader.colour, false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(leader.ruleWidth * dotsToPoints));
+            setColour(*page_, leader.colour, false);
+            page_->setLineWidth(leader.ruleWidth * dotsToPoints);
             const double y = pageY(leader.baseline + leader.ruleOffset);
-            HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
-                             static_cast<HPDF_REAL>(y));
-            HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(leader.right)),
-                             static_cast<HPDF_REAL>(y));
-            HPDF_Page_Stroke(page_);
+            page_->moveTo(pageX(leader.x), y);
+            page_->lineTo(pageX(leader.right), y);
+            page_->stroke();
             return;
         }
         // The glyphs' advance is the face's own at this size, so one run places them all.
         const QByteArray glyphs(leader.count, static_cast<char>(leader.glyph.unicode()));
-        setColour(page_, leader.colour, true);
-        HPDF_Page_BeginText(page_);
-        HPDF_Page_SetFontAndSize(page_, output_.font(face), static_cast<HPDF_REAL>(size));
-        HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
-                          static_cast<HPDF_REAL>(pageY(leader.baseline)), glyphs.constData());
-        HPDF_Page_EndText(page_);
+        setColour(*page_, leader.colour, true);
+        page_->beginText();
+        page_->setFont(output_.font(face), size);
+        page_->showBytesAt(pageX(leader.x), pageY(leader.baseline), glyphs);
+        page_->endText();
     }
 
     std::vector<Piece> piecesOf(const QTextBlock& block, const QString& text, int from, int to,
