@@ -20,7 +20,8 @@ ObjectOutput::ObjectOutput(ReplacingFile& file) : file_(file) {
     buffer_.reserve(blockSize);
     offsets_.push_back(0); // object 0 heads the list of free objects
     // The second line's bytes above 127 tell transfer programs that the file is binary.
-    append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // Version 1.3, as before: nothing here needs a later one.
+    append("%PDF-1.3\n%\xE2\xE3\xCF\xD3\n");
 }
 
 int ObjectOutput::reserve() {

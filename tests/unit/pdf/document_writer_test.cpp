@@ -121,7 +121,7 @@ TEST(DocumentWriter, TheCrossReferenceTablePointsAtEveryObject) {
             writer.finish();
         }
         const QByteArray pdf = fileBytes(path);
-        ASSERT_TRUE(pdf.startsWith("%PDF-1.4\n")) << compress;
+        ASSERT_TRUE(pdf.startsWith("%PDF-1.3\n")) << compress;
         const qsizetype startxref = pdf.lastIndexOf("startxref\n");
         ASSERT_GT(startxref, 0);
         const qsizetype table = pdf.mid(startxref + 10).split('\n').front().toLongLong();
