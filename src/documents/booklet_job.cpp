@@ -42,8 +42,8 @@ void lerCarne() {
 
     if (ini.sectionExists(u"EMPRESA"_s)) {
         for (const QString& key : companyKeys) {
-            dtm_relato->rvp_carne->setParam(key,
-                                            text::upperAscii(ini.readString(u"EMPRESA"_s, key)));
+            dtm_relato->rvp_carne->setParam(
+                key, text::upperWindows1252(ini.readString(u"EMPRESA"_s, key)));
         }
     }
     if (ini.sectionExists(u"LOGO"_s)) {

@@ -71,12 +71,13 @@ const LetterValue letterValues[] = {
     {u"CCE"_s, u"desc_correcao"_s, u"desc_correcao"_s, &P::desc_correcao},
 };
 
-// The value a parameter receives: the two names in ASCII capitals (accented letters stay as
-// they are), the correction text with its "|" turned into line breaks, the rest as read.
+// The value a parameter receives: the two names in capitals, accented letters included (a
+// name printed half in capitals reads as a misprint to the customer), the correction text with its
+// "|" turned into line breaks, the rest as read.
 QString parameterValue(const LetterValue& value) {
     const QString& held = parametrosDocumento.*value.member;
     if (value.member == &P::nome_emitente || value.member == &P::nome_destinatario) {
-        return text::upperAscii(held);
+        return text::upperWindows1252(held);
     }
     if (value.member == &P::desc_correcao) {
         return trocarSeparadorLinha(held);

@@ -22,17 +22,6 @@ namespace {
 const QString input = u"dados/promocao.ini"_s;
 const QString output = u"dados/promocao.pdf"_s;
 
-// A whole decimal number with an optional sign; anything else (the empty text, "3a", a
-// number beyond the integer range) throws Error.
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (!ok) {
-        throw Error(u"\"%1\" is not a whole number."_s.arg(text));
-    }
-    return number;
-}
-
 // Renders the labels of one size, then releases its project for the rest of the run.
 void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun afterRun) {
     project->setParam(u"logo_empresa"_s, logoEmpresa);
@@ -46,7 +35,7 @@ void lerPromocao() {
     const IniFile ini(resolveWindowsPath(input));
     Dataset& products = dtm_relato->cds_promocao;
     products.empty();
-    const int count = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
+    const int count = text::toInteger(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     tipoPromocao = ini.readString(u"PARAMETROS"_s, u"tipo"_s);
 

@@ -24,7 +24,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -107,38 +106,6 @@ const std::pair<QString, QString O::*> optionKeys[] = {
 // between the first four and the last four.
 const QString leadingItemKeys[] = {u"codigo"_s, u"quantidade"_s, u"unidade"_s, u"descricao"_s};
 const QString trailingItemKeys[] = {u"p_unit"_s, u"liq_unit"_s, u"desc_unit"_s, u"subtotal"_s};
-
-// A whole number as the calling program's integer texts are read: an optional sign, then
-// decimal digits, or hexadecimal ones after "$" or "0x"; within the range of a 32-bit int.
-int wholeNumber(const QString& value) {
-    QString digits = value;
-    bool negative = false;
-    if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
-        negative = digits.startsWith(u'-');
-        digits.remove(0, 1);
-    }
-    int base = 10;
-    if (digits.startsWith(u'$')) {
-        base = 16;
-        digits.remove(0, 1);
-    } else if (digits.startsWith(u"0x"_s, Qt::CaseInsensitive)) {
-        base = 16;
-        digits.remove(0, 2);
-    }
-    bool allDigits = !digits.isEmpty();
-    for (const QChar c : digits) {
-        const bool decimal = c >= u'0' && c <= u'9';
-        const bool hex = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        allDigits = allDigits && (decimal || (base == 16 && hex));
-    }
-    bool ok = false;
-    const qlonglong magnitude = allDigits ? digits.toLongLong(&ok, base) : 0;
-    const qlonglong number = negative ? -magnitude : magnitude;
-    if (!ok || number < INT_MIN || number > INT_MAX) {
-        throw Error(u"'%1' is not a valid integer value"_s.arg(value));
-    }
-    return static_cast<int>(number);
-}
 
 bool isExactlyS(const QString& option) {
     return text::trimControl(option) == u"S"_s;
@@ -257,7 +224,7 @@ void lerOrcamento() {
     for (const KeyMember& value : customerKeys) {
         parametrosDocumento.*value.member = ini.readString(u"CLIENTE"_s, value.key);
     }
-    quantidadeItens = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"itens"_s));
+    quantidadeItens = text::toInteger(ini.readString(u"QUANTIDADE"_s, u"itens"_s));
     for (const auto& [key, member] : optionKeys) {
         opcoesOrcamento.*member = ini.readString(u"PARAMETROS"_s, key);
     }

@@ -3,6 +3,7 @@
 #include "launcher/mode_word.h"
 #include "platform/system/connection_identifier.h"
 #include "platform/system/interaction.h"
+#include "platform/system/qt_translations.h"
 #include "routines/globals.h"
 #include "sending/ftp_form.h"
 #include "sending/sms_form.h"
@@ -31,7 +32,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Vuzuveva"_s);
-    QApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+    installQtPortuguese(); // the tool speaks Portuguese whatever the locale
     Interaction::install(std::make_unique<WidgetInteraction>());
 
     const auto dataModule = std::make_unique<Tdtm_relato>();

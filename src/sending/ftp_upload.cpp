@@ -173,7 +173,7 @@ void FtpUpload::connectAndSend() {
         if (!idftp1_.isConnected()) {
             // The login went through but the connection is gone: nothing can be sent, and
             // the caller must not keep the waiting line.
-            throw Error(u"The connection to the FTP server was closed right after the login"_s);
+            throw Error(u"A conexão com o servidor FTP foi fechada logo após o login"_s);
         }
         try {
             send();

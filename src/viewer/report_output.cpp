@@ -2,6 +2,7 @@
 
 #include "platform/pdfview/pdf_document.h"
 #include "platform/richtext/page_engine.h"
+#include "platform/system/application_title.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
@@ -41,14 +42,14 @@ bool exportShowingFailure(const PageEngine& engine, const QString& path,
         engine.exportPdf(path, report_names::baseName(arquivoVisualizacao), shownName);
         return true;
     } catch (const Error& error) {
-        Interaction::current().showError(QGuiApplication::applicationDisplayName(), error.text());
+        Interaction::current().showError(applicationTitle(), error.text());
         return false;
     }
 }
 
 const QTextDocument& printCopyOf(const ViewerState& state) {
     if (state.printCopy == nullptr) {
-        throw Error(u"The report file was not loaded."_s);
+        throw Error(u"O arquivo do relatório não foi carregado."_s);
     }
     return *state.printCopy;
 }

@@ -1,6 +1,7 @@
 #include "platform/modem/serial_port.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <array>
@@ -17,10 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The speeds termios names; a port accepts no other without driver-specific calls.
 speed_t speedConstant(int baud) {

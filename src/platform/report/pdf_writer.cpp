@@ -41,9 +41,10 @@ public:
         }
         const int face = FontMetrics::faceIndex(op.font);
         if (!(op.font.sizePt > 0 && op.font.sizePt <= maxFontSizePt)) {
-            throw Error(u"Cannot draw a page of the PDF: a font size of %1 pt is outside the "
-                        u"0 to %2 pt a PDF allows."_s.arg(QString::number(op.font.sizePt),
-                                                          QString::number(maxFontSizePt)));
+            throw Error(
+                u"Não foi possível desenhar uma página do PDF: o tamanho de fonte %1 pt está "
+                u"fora do intervalo de 0 a %2 pt que um PDF permite."_s.arg(
+                    QString::number(op.font.sizePt), QString::number(maxFontSizePt)));
         }
         if (face != face_ || op.font.sizePt != size_) {
             out_.setFont(document_.font(face), op.font.sizePt);
@@ -136,8 +137,9 @@ private:
         }
         if (widthPt != lineWidth_) {
             if (widthPt < 0) {
-                throw Error(u"Cannot draw a page of the PDF: a line %1 pt wide."_s.arg(
-                    QString::number(widthPt)));
+                throw Error(
+                    u"Não foi possível desenhar uma página do PDF: uma linha de %1 pt de largura."_s
+                        .arg(QString::number(widthPt)));
             }
             out_.setLineWidth(widthPt);
             lineWidth_ = widthPt;
@@ -202,7 +204,8 @@ void PdfWriter::pageDone(int number, Page& page) {
 void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
     const auto found = waiting_.find(number);
     if (found == waiting_.end()) {
-        throw Error(u"Cannot draw page %1 of the PDF again: it is already written."_s.arg(number));
+        throw Error(u"Não foi possível desenhar de novo a página %1 do PDF: ela já foi gravada."_s.arg(
+            number));
     }
     Waiting& waiting = found->second;
     draw(ops);

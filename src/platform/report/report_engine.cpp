@@ -7,8 +7,10 @@
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "platform/system/replacing_file.h"
+#include "platform/system/system_reason.h"
 
-#include <QTemporaryFile>
+#include <QTemporaryDir>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,29 +24,32 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (destination_ == Destination::File) {
         // The engine has no output format of its own: a file is always the renderer's.
         if (nativeOutput_ || renderer_ == nullptr) {
-            throw Error(u"The report engine has no renderer for its file output."_s);
+            throw Error(
+                u"O mecanismo de relatórios não tem um gerador de PDF para a saída em arquivo."_s);
         }
         if (outputFileName_.isEmpty()) {
-            throw Error(u"The report engine has no output file name."_s);
+            throw Error(u"O mecanismo de relatórios não tem o nome do arquivo de saída."_s);
         }
     }
 
     // The output is opened first: one that cannot be replaced (a missing folder, a device)
     // fails the run before any page is made, and the file it replaces stays as it is until
     // the PDF is complete. A preview shows the same PDF a file run writes, from a temporary
-    // file removed after.
-    std::unique_ptr<QTemporaryFile> previewFile;
+    // file removed after; the file carries the document's name in a folder of its own, so
+    // that the preview's save proposes that name.
+    std::optional<QTemporaryDir> previewFolder;
+    QString previewPath;
     if (destination_ != Destination::File) {
-        previewFile =
-            std::make_unique<QTemporaryFile>(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
-        if (!previewFile->open()) {
-            throw Error(u"Cannot create a temporary file for the preview. %1"_s.arg(
-                previewFile->errorString()));
+        previewFolder.emplace(folders::temp() + u"report-preview-XXXXXX"_s);
+        if (!previewFolder->isValid()) {
+            throw Error(
+                u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
+                    systemReason(previewFolder->errorString())));
         }
-        previewFile->close();
+        previewPath = previewFolder->filePath(documentName_ + u".pdf"_s);
     }
-    ReplacingFile output(previewFile ? previewFile->fileName() : outputFileName_,
-                         previewFile ? QString() : outputShownName_);
+    ReplacingFile output(previewFolder ? previewPath : outputFileName_,
+                         previewFolder ? QString() : outputShownName_);
     // Each page is drawn into the PDF as soon as it is laid out, and released.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
@@ -65,7 +70,7 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         return; // cancelled: nothing written, nothing shown, no error
     }
     writer.finish();
-    if (!previewFile) {
+    if (!previewFolder) {
         return;
     }
     progress.reset();
@@ -78,6 +83,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, previewFile->fileName(), writer.pageCount(),
-                                       preview);
+    Interaction::current().showPreview(titlePreview_, previewPath, writer.pageCount(), preview);
 }

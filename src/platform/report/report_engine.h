@@ -50,6 +50,9 @@ public:
     const QString& titlePreview() const { return titlePreview_; }
     void setPrintJobTitle(const QString& text) { printJobTitle_ = text; }
     const QString& printJobTitle() const { return printJobTitle_; }
+    // The name of a preview's PDF, without ".pdf": what its "Salvar..." proposes.
+    void setDocumentName(const QString& name) { documentName_ = name; }
+    const QString& documentName() const { return documentName_; }
 
     // Options: the status window shows when `showStatus`; the preview offers printing and
     // saving as the other two say.
@@ -93,6 +96,7 @@ private:
     QString titleStatus_ = QStringLiteral("Report Status");
     QString titlePreview_ = QStringLiteral("Report Preview");
     QString printJobTitle_ = QStringLiteral("ReportPrinter Report");
+    QString documentName_ = QStringLiteral("relatorio");
     Options options_;
     DeclaredSettings declared_;
 };

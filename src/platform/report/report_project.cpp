@@ -35,7 +35,8 @@ void ReportProject::close() {
 
 void ReportProject::execute() {
     if (engine_ == nullptr) {
-        throw Error(u"The report project \"%1\" has no report engine."_s.arg(projectFile_));
+        throw Error(
+            u"O projeto de relatório \"%1\" não tem mecanismo de relatórios."_s.arg(projectFile_));
     }
     open();
     engine_->run(*layout_, parameters_, links_);

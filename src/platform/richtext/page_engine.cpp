@@ -137,7 +137,8 @@ int PageEngine::pageCount() const {
 int PageEngine::paint(QPagedPaintDevice& device, PageRange range) const {
     QPainter painter;
     if (!painter.begin(&device)) {
-        throw Error(u"The pages cannot be painted: the printer or file could not be started."_s);
+        throw Error(
+            u"Não foi possível desenhar as páginas: a impressora ou o arquivo não pôde ser iniciado."_s);
     }
     const int painted = paint(painter, device, range);
     painter.end();
@@ -157,7 +158,7 @@ int PageEngine::paint(QPainter& painter, QPagedPaintDevice& device, PageRange ra
     int painted = 0;
     for (int page = first; page <= last; ++page) {
         if (painted > 0 && !device.newPage()) {
-            throw Error(u"Page %1 could not be started."_s.arg(page));
+            throw Error(u"Não foi possível iniciar a página %1."_s.arg(page));
         }
         if (plainLayout_) {
             paintPlainPage(painter, page - 1, origin, deviceDpi);

@@ -1,6 +1,7 @@
 #include "platform/system/journal.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <QMutex>
@@ -29,7 +30,8 @@ void append(const QString& kind, const QString& text) {
     const QMutexLocker lock(&mutex);
     QFile file(path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw Error(u"Cannot write the journal \"%1\": %2"_s.arg(path(), file.errorString()));
+        throw Error(u"Não foi possível gravar o registro da execução \"%1\": %2"_s.arg(
+            path(), systemReason(file.errorString())));
     }
     file.write((formatLine(kind, text) + u'\n').toUtf8());
 }

@@ -2,8 +2,13 @@
 
 #include <QString>
 
-// The reason of a failed system call (an errno value) as a short Portuguese sentence for a
-// message box or a status line: "Não há espaço livre no dispositivo" for ENOSPC. Common
-// file and device errors have their own text; any other gives the system's text with its
-// number, so no reason is ever empty.
+// The reasons the system gives for a failed file or device operation, in Portuguese: the
+// tool's messages carry them to the user, and the C library and Qt word them in English.
+
+// The reason for the error number `error` (errno).
 QString systemReason(int error);
+
+// The same reason for a text that Qt or the C library gave for an error number
+// (QFile::errorString() after a failed open, read or write, strerror()); a text that is not
+// one of those (Qt's own translated texts among them) comes back unchanged.
+QString systemReason(const QString& text);

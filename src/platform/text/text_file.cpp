@@ -1,5 +1,6 @@
 #include "platform/text/text_file.h"
 
+#include "platform/system/system_reason.h"
 #include "platform/text/windows1252.h"
 
 #include "platform/system/error.h"
@@ -18,7 +19,7 @@ QByteArray encodedLine(const QString& line) {
 }
 
 [[noreturn]] void failWriting(const QString& path, const QString& reason) {
-    throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, reason));
+    throw Error(u"Erro ao gravar o arquivo \"%1\": %2"_s.arg(path, systemReason(reason)));
 }
 
 } // namespace
@@ -48,7 +49,8 @@ void writeLines(const QString& path, const QStringList& lines, Mode mode) {
 QString read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\": %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\": %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     return windows1252::decode(file.readAll());
 }

@@ -123,7 +123,7 @@ TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
          "[EMAIL]\r\nemailFrom=a@b.test\r\nemailSenha=x\r\n"
          "emailPorta=1\r\nemailSmtp=127.0.0.1\r\nemailTo=c@d.test\r\n",
          "ERRO: SMTP ERROR: Login:??"
-         "?-Other undefined Status\r\n\r\n"},
+         "?-Outro estado n\xe3o definido\r\n\r\n"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +155,7 @@ TEST(EmailMode, ALateReplyToTheEndOfTheMessageIsAwaited) {
 // server answered: both report the last reply the server gave in that step, its 354.
 TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
     const QByteArray expected = "ERRO: SMTP ERROR: MailData:??"
-                                "?-Other undefined Status\r\n"
+                                "?-Outro estado n\xe3o definido\r\n"
                                 "354 End data with <CR><LF>.<CR><LF>\r\n\r\n";
     for (const auto drop : {SmtpPeerOptions::DropData::During, SmtpPeerOptions::DropData::After}) {
         SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
@@ -183,7 +183,7 @@ TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
     run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
     ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
     EXPECT_EQ(run.retBytes(),
-              QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
-                         "undefined media error\r\n"
+              QByteArray("ERRO: SMTP ERROR: MailData:Falha permanente-Outro erro de m\xed"
+                         "dia, ou n\xe3o definido\r\n"
                          "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido\r\n\r\n"));
 }

@@ -85,6 +85,18 @@ TEST(PromotionLabels, TheSizeLetterPicksTheLayout) {
     }
 }
 
+// The quantity reads as every count of the calling program does (the quotation's itens
+// too): a sign, and "$" or "0x" hexadecimal.
+TEST(PromotionLabels, TheQuantityReadsSignsAndHexadecimal) {
+    for (const QString& quantity : {u"0x3"_s, u"$3"_s, u"+3"_s}) {
+        SCOPED_TRACE(quantity.toStdString());
+        DocumentRun run;
+        run.writeIni(input, file(quantity, u"P"_s, product(1) + product(2) + product(3)));
+        ASSERT_TRUE(run.runMode(u"PROMOCAO"_s));
+        EXPECT_EQ(readPdf(run.workFile(output)).text.count(u"OFERTA"_s), 3);
+    }
+}
+
 // A quantity that is no whole number stops the reading before the size letter: nothing is
 // rendered, nothing is said, and the input is consumed all the same.
 TEST(PromotionLabels, AQuantityThatIsNoNumberRendersNothingWithoutAMessage) {

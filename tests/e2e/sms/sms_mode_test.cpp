@@ -1,6 +1,7 @@
 // Mode SMS end to end: the real binary, ".\dados\sms.ini" in its working folder and the
 // modem simulator on a pseudo-terminal. The log lines are read from the journal (kind
 // "memo"), "RETSMS.TXT" byte for byte, and what reached the modem from its record.
+#include "platform/text/windows1252.h"
 #include "support/e2e_run.h"
 #include "support/modem_peer.h"
 
@@ -96,8 +97,10 @@ TEST_F(SmsMode, AnUnreadableSettingsFileEndsTheRunWithTheReason) {
     run_.runUnprivileged();
     runSms();
     EXPECT_EQ(memo(), QStringList{reading});
-    EXPECT_EQ(retSms(),
-              QByteArray("ERRO: Cannot open file \"dados/sms.ini\". Permission denied\r\n"));
+    EXPECT_EQ(
+        retSms(),
+        windows1252::encode(
+            u"ERRO: Não foi possível abrir o arquivo \"dados/sms.ini\". Permissão negada\r\n"_s));
     EXPECT_EQ(modem_->commands(), QStringList());
     EXPECT_TRUE(QFile::exists(path));
 }
@@ -144,8 +147,8 @@ TEST_F(SmsMode, AFailedActivationEndsTheRun) {
     const QString missing = run_.workFile(u"no-such-port"_s);
     writeIni(section(1, "11987654321", "Oi"), "1", missing);
     runSms();
-    const QString line =
-        u"ERRO: Não foi possível abrir a porta "_s + missing + u": No such file or directory"_s;
+    const QString line = u"ERRO: Não foi possível abrir a porta "_s + missing +
+                         u": Arquivo ou pasta não encontrado"_s;
     EXPECT_EQ(memo(), (QStringList{reading, u"Total de mensagens lidas: 1"_s, activating, line}));
     EXPECT_EQ(retSms(), line.toLatin1() + "\r\n");
 }

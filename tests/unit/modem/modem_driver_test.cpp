@@ -84,14 +84,15 @@ TEST_F(ModemDriverTest, ActivationFailuresNameTheirReason) {
     driver_.setModel(1);
     driver_.setPort(missing);
     driver_.setBaud(9600);
-    EXPECT_EQ(failureOf([&] { driver_.activate(); }),
-              u"Não foi possível abrir a porta "_s + missing + u": No such file or directory"_s);
+    EXPECT_EQ(failureOf([&] { driver_.activate(); }), u"Não foi possível abrir a porta "_s +
+                                                          missing +
+                                                          u": Arquivo ou pasta não encontrado"_s);
 
     const QString notATerminal = folder.write(u"plain.txt"_s, "x");
     driver_.setPort(notATerminal);
     EXPECT_EQ(failureOf([&] { driver_.activate(); }),
               u"A porta "_s + notATerminal +
-                  u" não é uma porta serial: Inappropriate ioctl for device"_s);
+                  u" não é uma porta serial: O dispositivo não aceita esta operação"_s);
 
     startModem();
     driver_.setBaud(12345);

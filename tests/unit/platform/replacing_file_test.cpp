@@ -165,7 +165,7 @@ TEST(ReplacingFile, ALibraryWriteIsCheckedByTheFilesLastBytes) {
         {"cut short, not reported", "%PDF-1.3\n", true, ENOSPC,
          u"Não há espaço livre no dispositivo"_s},
         {"failed with no reason", "%PDF-1.3\n%%EOF\n", false, 0,
-         u"Erro de entrada e saída no dispositivo"_s},
+         u"Erro de leitura ou gravação no dispositivo"_s},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);

@@ -187,11 +187,18 @@ TEST(PdfRenderer, BarCodeValuesTheSymbologyRejectsFailAndEan13GetsItsCheckDigit)
             ++bars;
         }
     }
-    EXPECT_EQ(captions, QStringList{u"7891000000014"_s});
+    EXPECT_EQ(captions, (QStringList{u"7"_s, u"891000"_s, u"000014"_s}));
     EXPECT_GT(bars, 20);
 
     fixture.parameters.set(u"codigo"_s, u"78910000ABCD"_s);
-    EXPECT_THROW(fixture.render(ean), Error);
+    try {
+        fixture.render(ean);
+        ADD_FAILURE() << "letters drawn as an EAN-13";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"Não foi possível gerar o código de barras \"78910000ABCD\": o "
+                                u"código tem caracteres que este tipo de código de barras não "
+                                u"aceita."_s);
+    }
     fixture.parameters.set(u"codigo"_s, QString()); // empty: nothing drawn, no error
     EXPECT_TRUE(fixture.render(ean).pages[0].ops.empty());
 }
@@ -262,7 +269,7 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
         PageOp op;
         QString message;
     } cases[] = {
-        {unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
+        {unsized, u"Não foi possível desenhar uma página do PDF: o tamanho de fonte 0 pt"_s},
         {garbage, u"Não foi possível colocar uma imagem no PDF: ela não é um arquivo JPEG"_s}};
     for (const auto& c : cases) {
         PagedReport report;

@@ -201,8 +201,8 @@ TEST_F(ReportProjectTest, AMalformedLayoutFailsTheOpenWithItsPosition) {
         project_.open();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_TRUE(error.text().startsWith(u"Error in the report layout \""_s +
-                                            QDir::cleanPath(layoutPath_) + u"\" at line 3"_s))
+        EXPECT_TRUE(error.text().startsWith(u"Erro no layout de relatório \""_s +
+                                            QDir::cleanPath(layoutPath_) + u"\" na linha 3"_s))
             << error.text().toStdString();
     }
     EXPECT_FALSE(project_.isOpen());
