@@ -204,8 +204,9 @@ void PdfWriter::pageDone(int number, Page& page) {
 void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
     const auto found = waiting_.find(number);
     if (found == waiting_.end()) {
-        throw Error(u"Não foi possível desenhar de novo a página %1 do PDF: ela já foi gravada."_s.arg(
-            number));
+        throw Error(
+            u"Não foi possível desenhar de novo a página %1 do PDF: ela já foi gravada."_s.arg(
+                number));
     }
     Waiting& waiting = found->second;
     draw(ops);

@@ -1,6 +1,6 @@
 #include "document_run.h"
-#include "support/pdf_reading.h"
 #include "platform/text/windows1252.h"
+#include "support/pdf_reading.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
