@@ -1,7 +1,7 @@
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_search_panel.h"
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
 #include <QHBoxLayout>
