@@ -5,13 +5,25 @@ include(GoogleTest)
 # be the same in every file of an executable (a file that does not see PrintTo(QString) would
 # print texts as bytes, and the linker keeps either version), so the printer is part of every
 # file rather than of the files that remember to include it.
+#
+# The header is built once, by a target of its own, and reused by every test target (a copy
+# per target would cost some 200 MB each). That target sees neither Qt Test nor a test folder:
+# Qt Test defines a macro per folder, and GCC takes a precompiled header only where every macro
+# it was built with has the same value.
 set(VUZUVEVA_TEST_PRINTER ${CMAKE_SOURCE_DIR}/tests/support/qstring_printer.h)
+if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  add_library(vuzuveva_test_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/support/main/precompiled.cpp)
+  target_link_libraries(vuzuveva_test_pch PRIVATE vuzuveva_core GTest::gtest GTest::gmock)
+  target_compile_options(vuzuveva_test_pch PRIVATE ${VUZUVEVA_WARNINGS})
+  target_precompile_headers(vuzuveva_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                            <QByteArray> <QDir> <QFile> <QString> <QStringList>
+                            ${VUZUVEVA_TEST_PRINTER})
+endif()
 function(vuzuveva_test_defaults target)
   if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     target_compile_options(${target} PRIVATE -include ${VUZUVEVA_TEST_PRINTER})
   else()
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <QByteArray>
-                              <QDir> <QFile> <QString> <QStringList> ${VUZUVEVA_TEST_PRINTER})
+    target_precompile_headers(${target} REUSE_FROM vuzuveva_test_pch)
   endif()
 endfunction()
 
