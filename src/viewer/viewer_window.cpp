@@ -161,8 +161,10 @@ Tfrm_view_rel::Tfrm_view_rel(const QStringList& arguments, QWidget* owner)
         {ui_->actPesquisarPDF, &Tfrm_view_rel::actPesquisarPDFExecute},
         {ui_->actFechaPesqPDF, &Tfrm_view_rel::actFechaPesqPDFExecute},
     };
-    for (const auto& [action, handler] : handlers) {
-        connect(action, &QAction::triggered, this,
+    for (const auto& entry : handlers) {
+        // A copy: clang 14 cannot capture a structured binding in a lambda.
+        const auto handler = entry.handler;
+        connect(entry.action, &QAction::triggered, this,
                 [this, handler] { guardEvent([this, handler] { (this->*handler)(); }); });
     }
 

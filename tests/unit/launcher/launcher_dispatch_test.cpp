@@ -5,6 +5,7 @@
 #include "routines/globals.h"
 
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,9 +116,11 @@ TEST_F(Dispatch, AMissingOrUnknownWordIsReportedAndNothingEnds) {
 TEST_F(Dispatch, DiscoWritesTheDriveTypeOfArgumentTwoThenEnds) {
     TempFolder prefix;
     QDir().mkpath(prefix.file(u"dosdevices"_s));
-    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"endApplication"_s});
-    qunsetenv("WINEPREFIX");
+    {
+        ScopedEnvironment environment;
+        environment.set("WINEPREFIX", prefix.path().toLocal8Bit());
+        EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"endApplication"_s});
+    }
     EXPECT_EQ(retTxt(), QByteArray("DRIVE NAO EXISTE\r\n"));
 }
 

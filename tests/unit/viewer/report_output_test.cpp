@@ -10,6 +10,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_interaction.h"
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "viewer/report_names.h"
 #include "viewer/report_output.h"
@@ -45,14 +46,8 @@ const QByteArray rtfReport = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\
 
 class ReportOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousTemp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        qputenv("TMPDIR", previousTemp_);
-        arquivoVisualizacao.clear();
-    }
+    void SetUp() override { environment_.set("TMPDIR", userTemp_.path().toLocal8Bit()); }
+    void TearDown() override { arquivoVisualizacao.clear(); }
 
     // A text report loaded into both copies, named `name` in the working folder.
     ViewerState textReport(const QString& name, const QByteArray& bytes) {
@@ -97,7 +92,7 @@ protected:
     const TempFolder& bin_ = run_.bin;
     const TempFolder& work_ = run_.work;
     TempFolder userTemp_;
-    QByteArray previousTemp_;
+    ScopedEnvironment environment_;
     QTextDocument display_;
     QTextDocument print_;
     std::unique_ptr<PdfDocument> pdf_;

@@ -1,7 +1,7 @@
 // The viewer on a machine without a printer: CUPS is pointed at a scheduler that does not
 // exist before anything in this process asks for printers.
-#include "sample_pdf.h"
 #include "support/recording_interaction.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 #include "viewer/report_printing.h"
 #include "viewer/viewer_window.h"

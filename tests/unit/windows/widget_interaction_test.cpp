@@ -1,7 +1,7 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_preview_window.h"
 #include "platform/system/application_title.h"
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 #include "widgets/status_window.h"
 #include "widgets/widget_interaction.h"

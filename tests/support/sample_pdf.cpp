@@ -1,4 +1,4 @@
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 
 #include <QFont>
 #include <QPainter>
