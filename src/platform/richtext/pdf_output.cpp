@@ -28,6 +28,9 @@ PdfOutput::~PdfOutput() {
 
 HPDF_Page PdfOutput::addPage(QSizeF size) {
     const HPDF_Page page = HPDF_AddPage(doc_);
+    if (page == nullptr) {
+        fail(u"the pages could not be made"_s); // libharu makes no page after a fault
+    }
     HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(size.width()));
     HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(size.height()));
     return page;

@@ -526,9 +526,10 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
+            const RunFont font = runFontOf(format, defaultFont);
             if (format.isImageFormat() ||
                 format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-                base14Name(runFontOf(format, defaultFont)) == nullptr) {
+                base14Name(font) == nullptr || laidOutSize(font.size) > HPDF_MAX_FONTSIZE) {
                 return false;
             }
             const QString text = fragment.text();

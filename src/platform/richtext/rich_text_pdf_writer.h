@@ -17,9 +17,9 @@ class QTextDocument;
 class RichTextPdfWriter {
 public:
     // True when every character has a Windows-1252 glyph (line separators, soft hyphens and
-    // tabs allowed), every font is one of the three faces, nothing is raised or lowered
-    // (superscript, subscript), and the document holds no images and no frames but tables
-    // (none inside another).
+    // tabs allowed), every font is one of the three faces at most 600 points large (libharu's
+    // limit), nothing is raised or lowered (superscript, subscript), and the document holds no
+    // images and no frames but tables (none inside another).
     static bool canWrite(const QTextDocument& document);
 
     // `document` is laid out on pages of its pageSize() in dots at layoutDpi. `paper` is the

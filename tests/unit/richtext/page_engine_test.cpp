@@ -441,3 +441,20 @@ TEST(PageEngine, ATableBreaksAcrossPagesKeepingEveryRow) {
     }
     EXPECT_EQ(next, 301);
 }
+
+// libharu draws text up to 600 points; a larger size goes through Qt's engine.
+TEST(PageEngine, TextLargerThanTheBase14WriterTakesIsExportedAllTheSame) {
+    TempFolder folder;
+    const QString path = folder.file(u"grande.pdf"_s);
+    PageEngine(loadedReport("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs1300 X\\par\\fs20 fim\\par}",
+                            ReportCopy::Print),
+               reportSetup)
+        .exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    QString text;
+    for (int page = 0; page < pdf->numPages(); ++page) {
+        text += pageText(*pdf, page);
+    }
+    EXPECT_TRUE(text.contains(u"fim"_s)) << text.toStdString();
+}
