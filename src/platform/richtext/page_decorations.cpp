@@ -1,5 +1,7 @@
 #include "platform/richtext/page_decorations.h"
 
+#include "platform/richtext/layout_device.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -110,29 +112,7 @@ public:
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1 << 30;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return static_cast<int>((1 << 30) / static_cast<double>(dpi_) * 25.4);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return dpi_;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return 1 << 24;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
+        return resolutionMetric(metric, dpi_, 1 << 30);
     }
 
 private:
