@@ -6,6 +6,7 @@
 #include "documents/job_failure.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
+#include "platform/system/windows_path.h"
 
 #include <QFileInfo>
 
@@ -13,13 +14,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u"dados/endereco.ini"_s;
-const QString outputFile = u"dados/endereco.pdf"_s;
+const QString input = u"dados/endereco.ini"_s;
+const QString output = u"dados/endereco.pdf"_s;
 
 } // namespace
 
 void lerEnderecos() {
-    const IniFile ini(inputFile);
+    const IniFile ini(resolveWindowsPath(input));
     Dataset& labels = dtm_relato->cds_endereco;
     labels.empty();
     const int name = labels.requireField(u"nome"_s);
@@ -37,18 +38,19 @@ void lerEnderecos() {
 
 void gerarEnderecos() {
     runJobWithFailureMessage(u"Probelmas ao imprimir enderecos. "_s, [] {
-        if (QFileInfo(inputFile).isFile()) {
+        if (QFileInfo(resolveWindowsPath(input)).isFile()) {
             lerEnderecos();
         } else {
             fillBlankRecord(dtm_relato->cds_endereco,
                             {u"nome"_s, u"endereco"_s, u"cidade"_s, u"cep"_s});
         }
         ReportEngine& engine = dtm_relato->rvsys_endereco;
-        report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco, outputFile,
+        report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco,
+                                      resolveWindowsPath(output), windowsSpelling(output),
                                       report_run::OldOutput::Delete);
         engine.declared().allowSetup = false;
         report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
-        report_run::deleteQuietly(inputFile);
-        report_run::openOutputAndEnd(outputFile);
+        report_run::deleteQuietly(resolveWindowsPath(input));
+        report_run::openOutputAndEnd(resolveWindowsPath(output));
     });
 }

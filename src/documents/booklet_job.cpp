@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u"dados/carne.ini"_s;
+const QString input = u"dados/carne.ini"_s;
 
 // Each key of section EMPRESA is the report parameter of the same name.
 const std::array companyKeys = {u"empresa"_s, u"endereco"_s, u"cidade"_s, u"cep"_s};
@@ -34,6 +34,7 @@ const QStringList instalmentKeys = {u"cod_cli"_s,    u"nome_cli"_s, u"parcela"_s
 
 void lerCarne() {
     // The booklet's input is consumed however the reading ends.
+    const QString inputFile = resolveWindowsPath(input);
     const RemoveFileOnExit consumed(inputFile);
     const IniFile ini(inputFile);
     Dataset& instalments = dtm_relato->cds_carne;
@@ -41,8 +42,8 @@ void lerCarne() {
 
     if (ini.sectionExists(u"EMPRESA"_s)) {
         for (const QString& key : companyKeys) {
-            dtm_relato->rvp_carne->setParam(key,
-                                            text::upperAscii(ini.readString(u"EMPRESA"_s, key)));
+            dtm_relato->rvp_carne->setParam(
+                key, text::upperWindows1252(ini.readString(u"EMPRESA"_s, key)));
         }
     }
     if (ini.sectionExists(u"LOGO"_s)) {
@@ -55,15 +56,15 @@ void lerCarne() {
 
 void gerarCarne() {
     runJobWithFailureMessage(u"Probelmas ao imprimir o carnê. "_s, [] {
-        if (!QFileInfo(inputFile).isFile()) {
+        if (!QFileInfo(resolveWindowsPath(input)).isFile()) {
             throw Error(u"Arquivo carne.ini nao existe"_s);
         }
         lerCarne();
-        // The calling program names the output as it likes, a Windows path; an older file of
-        // that name is not deleted first.
+        // The calling program names the output as it likes, a Windows path, which messages
+        // show as written; an older file of that name is not deleted first.
         const QString outputFile = resolveWindowsPath(commandArguments.value(1));
         report_run::prepareFileOutput(dtm_relato->rvsys_carne, dtm_relato->rvrpdf_carne, outputFile,
-                                      report_run::OldOutput::Keep);
+                                      commandArguments.value(1), report_run::OldOutput::Keep);
         report_run::executeProject(*dtm_relato->rvp_carne, report_run::AfterRun::Close);
         report_run::openOutputAndEnd(outputFile);
     });

@@ -21,8 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u"nfe/cce.ini"_s;
-const QString backupFile = u"nfe/cce.bak"_s;
+const QString input = u"nfe/cce.ini"_s;
+const QString backup = u"nfe/cce.bak"_s;
 
 // One value of the letter: where it is read and the report parameter it becomes.
 struct LetterValue {
@@ -71,12 +71,13 @@ const LetterValue letterValues[] = {
     {u"CCE"_s, u"desc_correcao"_s, u"desc_correcao"_s, &P::desc_correcao},
 };
 
-// The value a parameter receives: the two names in ASCII capitals (accented letters stay as
-// they are), the correction text with its "|" turned into line breaks, the rest as read.
+// The value a parameter receives: the two names in capitals, accented letters included (a
+// name printed half in capitals reads as a misprint to the customer), the correction text with its
+// "|" turned into line breaks, the rest as read.
 QString parameterValue(const LetterValue& value) {
     const QString& held = parametrosDocumento.*value.member;
     if (value.member == &P::nome_emitente || value.member == &P::nome_destinatario) {
-        return text::upperAscii(held);
+        return text::upperWindows1252(held);
     }
     if (value.member == &P::desc_correcao) {
         return trocarSeparadorLinha(held);
@@ -87,7 +88,7 @@ QString parameterValue(const LetterValue& value) {
 } // namespace
 
 void lerCartaCorrecao() {
-    const IniFile ini(inputFile);
+    const IniFile ini(resolveWindowsPath(input));
     for (const LetterValue& value : letterValues) {
         parametrosDocumento.*value.member = ini.readString(value.section, value.key);
     }
@@ -95,7 +96,7 @@ void lerCartaCorrecao() {
 }
 
 void gerarCartaCorrecao() {
-    if (!QFileInfo(inputFile).isFile()) {
+    if (!QFileInfo(resolveWindowsPath(input)).isFile()) {
         Interaction::current().showMessage(
             u"Não existe arquivo de Carta de correção. Crie o arquivo novamente"_s);
         askApplicationToEnd();
@@ -118,15 +119,16 @@ void gerarCartaCorrecao() {
         // The key names the file as read, untrimmed: an empty key gives "-CC-e.pdf". Being
         // the calling program's text, it may hold Windows separators: the name is resolved
         // as that program would have it.
-        const QString outputFile =
-            resolveWindowsPath(u"nfe/pdf/"_s + parametrosDocumento.chave_nfe + u"-CC-e.pdf"_s);
+        const QString output = u"nfe/pdf/"_s + parametrosDocumento.chave_nfe + u"-CC-e.pdf"_s;
+        const QString outputFile = resolveWindowsPath(output);
         report_run::prepareFileOutput(dtm_relato->rvsys_cce, dtm_relato->rvrpdf_cce, outputFile,
-                                      report_run::OldOutput::Delete);
+                                      windowsSpelling(output), report_run::OldOutput::Delete);
         report_run::executeProject(project, report_run::AfterRun::Close);
         dtm_relato->rvp_cce.reset();
 
         // The backup is written once: an existing one keeps its content.
-        QFile::copy(inputFile, backupFile);
+        const QString inputFile = resolveWindowsPath(input);
+        QFile::copy(inputFile, resolveWindowsPath(backup));
         report_run::deleteQuietly(inputFile);
         report_run::openOutputAndEnd(outputFile);
     });

@@ -130,6 +130,9 @@ Tdtm_relato::Tdtm_relato(QObject* parent)
     declareEngine(rvsys_endereco, Destination::File, true, u"Generating page %p"_s,
                   u"Printing page %p"_s, u"Rave Report"_s);
     declareEngine(rvsys_sumario, Destination::Preview);
+    // The names the label previews propose when saved.
+    rvsys_cod_barra.setDocumentName(u"etiquetas"_s);
+    rvsys_cod_red.setDocumentName(u"etiquetas"_s);
 
     rvp_cod_barra = makeProject(rvsys_cod_barra, u"dados/cod_barr.rav"_s);
     rvp_cod_red = makeProject(rvsys_cod_red, u"dados/cod_red.rav"_s);

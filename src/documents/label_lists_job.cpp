@@ -6,6 +6,7 @@
 #include "documents/report_run.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_file.h"
 #include "platform/text/text_rules.h"
 #include "routines/text_routines.h"
@@ -17,11 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString listFile = u"dados/etiqueta.txt"_s;
+const QString list = u"dados/etiqueta.txt"_s;
+
+// The list, found in whatever letter case it is written here.
+QString listFile() {
+    return resolveWindowsPath(list);
+}
 
 // Fills `labels` with one record per line of the list, each line's fields set by `fill`.
 void readList(Dataset& labels, const std::function<void(Dataset&, const QString&)>& fill) {
-    const QStringList lines = labelListLines(text_file::read(listFile));
+    const QStringList lines = labelListLines(text_file::read(listFile()));
     labels.empty();
     for (const QString& line : lines) {
         labels.append();
@@ -34,14 +40,14 @@ void readList(Dataset& labels, const std::function<void(Dataset&, const QString&
 // deleted once the preview has closed, the end; a missing list is a message.
 void printLabels(const std::function<void()>& read, ReportProject& project) {
     runJobWithFailureMessage(u"Probelmas ao gerar as etiquetas. "_s, [&] {
-        if (!QFileInfo(listFile).isFile()) {
+        if (!QFileInfo(listFile()).isFile()) {
             Interaction::current().showMessage(
                 u"Não existe lista de etiquetas. Crie o arquivo novamente"_s);
         } else {
             read();
             // The engine keeps its preview destination: this returns when the preview closes.
             project.execute();
-            report_run::deleteQuietly(listFile);
+            report_run::deleteQuietly(listFile());
         }
         askApplicationToEnd();
     });

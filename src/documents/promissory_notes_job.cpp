@@ -9,6 +9,7 @@
 #include "documents/numbered_records.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
+#include "platform/system/windows_path.h"
 
 #include <QFileInfo>
 
@@ -16,8 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString inputFile = u"dados/promissoria.ini"_s;
-const QString outputFile = u"dados/promissoria.pdf"_s;
+const QString input = u"dados/promissoria.ini"_s;
+const QString output = u"dados/promissoria.pdf"_s;
 
 // The keys in the order they are read; each fills the field of its own name, but for
 // endereco_emitente, which fills end_emitente.
@@ -34,7 +35,7 @@ const QStringList noteFields = [] {
 } // namespace
 
 void lerPromissorias() {
-    const IniFile ini(inputFile);
+    const IniFile ini(resolveWindowsPath(input));
     Dataset& notes = dtm_relato->cds_promiss;
     notes.empty();
     appendNumberedRecords(ini, u"DOC"_s, notes, noteKeys, noteFields);
@@ -46,15 +47,16 @@ void lerPromissorias() {
 
 void gerarPromissorias() {
     runJobWithFailureMessage(u"Probelmas ao imprimir a promissória. "_s, [] {
-        if (QFileInfo(inputFile).isFile()) {
+        if (QFileInfo(resolveWindowsPath(input)).isFile()) {
             lerPromissorias();
         } else {
             fillBlankRecord(dtm_relato->cds_promiss, noteFields);
         }
         report_run::prepareFileOutput(dtm_relato->rvsys_promissoria, dtm_relato->rvrpdf_promissoria,
-                                      outputFile, report_run::OldOutput::Delete);
+                                      resolveWindowsPath(output), windowsSpelling(output),
+                                      report_run::OldOutput::Delete);
         report_run::executeProject(*dtm_relato->rvp_promissoria, report_run::AfterRun::Close);
-        report_run::deleteQuietly(inputFile);
-        report_run::openOutputAndEnd(outputFile);
+        report_run::deleteQuietly(resolveWindowsPath(input));
+        report_run::openOutputAndEnd(resolveWindowsPath(output));
     });
 }

@@ -1,13 +1,15 @@
 #include "documents/promotion_job.h"
 
-#include "documents/blank_record.h"
 #include "documents/data_module.h"
 #include "documents/document_jobs.h"
 #include "documents/document_parameters.h"
+#include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/record_count.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 
 #include <QFileInfo>
@@ -18,19 +20,9 @@ QString tipoPromocao;
 
 namespace {
 
-const QString inputFile = u"dados/promocao.ini"_s;
-const QString outputFile = u"dados/promocao.pdf"_s;
-
-// A whole decimal number with an optional sign; anything else (the empty text, "3a", a
-// number beyond the integer range) throws Error.
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (!ok) {
-        throw Error(u"\"%1\" is not a whole number."_s.arg(text));
-    }
-    return number;
-}
+const QString input = u"dados/promocao.ini"_s;
+const QString output = u"dados/promocao.pdf"_s;
+const QString readingFailurePrefix = u"Problemas ao ler as etiquetas de promoção. "_s;
 
 // Renders the labels of one size, then releases its project for the rest of the run.
 void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun afterRun) {
@@ -42,10 +34,11 @@ void renderSize(std::unique_ptr<ReportProject>& project, report_run::AfterRun af
 } // namespace
 
 void lerPromocao() {
-    const IniFile ini(inputFile);
+    const IniFile ini(resolveWindowsPath(input));
     Dataset& products = dtm_relato->cds_promocao;
     products.empty();
-    const int count = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s));
+    const int count = boundedRecordCount(
+        text::toInteger(ini.readString(u"QUANTIDADE"_s, u"quantidade"_s)), u"quantidade"_s);
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     tipoPromocao = ini.readString(u"PARAMETROS"_s, u"tipo"_s);
 
@@ -76,23 +69,27 @@ void lerPromocao() {
 }
 
 void gerarPromocao() {
-    if (QFileInfo(inputFile).isFile()) {
-        try {
+    if (QFileInfo(resolveWindowsPath(input)).isFile()) {
+        // As the other document jobs do: a file that cannot be read (no permission, a NUL
+        // byte in a value, a count that is no number or beyond the bound, a logo that
+        // cannot be loaded) is the message with its reason; the input stays for another
+        // try and no document is made or opened.
+        bool read = false;
+        runJobWithFailureMessage(readingFailurePrefix, [&read] {
             lerPromocao();
             logo_block::loadUnchanged(dtm_relato->cds_logo, logoEmpresa);
-        } catch (const std::exception&) {
-            // No message: the labels print as one blank label, with the size letter and the
-            // logo path as far as they were read.
-            fillBlankRecord(dtm_relato->cds_promocao,
-                            {u"codigo"_s, u"descricao"_s, u"preco_ant"_s, u"preco_atu"_s, u"un"_s,
-                             u"prazo"_s, u"desconto"_s});
+            read = true;
+        });
+        if (!read) {
+            return;
         }
     }
 
     // From here on an error leaves the job: the launcher shows it and stays open, and the
     // input stays for another try.
     report_run::prepareFileOutput(dtm_relato->rvsys_promocao, dtm_relato->rvrpdf_promocao,
-                                  outputFile, report_run::OldOutput::Delete);
+                                  resolveWindowsPath(output), windowsSpelling(output),
+                                  report_run::OldOutput::Delete);
     const QString size = text::upperAscii(tipoPromocao);
     if (size == u"P"_s) {
         renderSize(dtm_relato->rvp_promocao_p, report_run::AfterRun::Close);
@@ -103,6 +100,6 @@ void gerarPromocao() {
     if (size == u"G"_s) {
         renderSize(dtm_relato->rvp_promocao_g, report_run::AfterRun::LeaveOpen);
     }
-    report_run::deleteQuietly(inputFile);
-    report_run::openOutputAndEnd(outputFile);
+    report_run::deleteQuietly(resolveWindowsPath(input));
+    report_run::openOutputAndEnd(resolveWindowsPath(output));
 }

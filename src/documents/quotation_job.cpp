@@ -5,12 +5,14 @@
 #include "documents/document_parameters.h"
 #include "documents/job_failure.h"
 #include "documents/logo_block.h"
+#include "documents/record_count.h"
 #include "documents/report_run.h"
 #include "platform/ini/ini_file.h"
 #include "platform/system/application_end.h"
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 #include "platform/system/remove_file_on_exit.h"
+#include "platform/system/replacing_file.h"
 #include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/email_settings.h"
@@ -23,7 +25,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,12 @@ int quantidadeItens = 0;
 
 namespace {
 
-const QString inputFile = u"dados/orcam.ini"_s;
+const QString input = u"dados/orcam.ini"_s;
+
+// The input, found in whatever letter case it is written here.
+QString inputFile() {
+    return resolveWindowsPath(input);
+}
 const QString defaultOutputName = u"orcamento"_s;
 
 // Shown before the error's own message when reading the quotation or setting up its report
@@ -102,38 +108,6 @@ const std::pair<QString, QString O::*> optionKeys[] = {
 const QString leadingItemKeys[] = {u"codigo"_s, u"quantidade"_s, u"unidade"_s, u"descricao"_s};
 const QString trailingItemKeys[] = {u"p_unit"_s, u"liq_unit"_s, u"desc_unit"_s, u"subtotal"_s};
 
-// A whole number as the calling program's integer texts are read: an optional sign, then
-// decimal digits, or hexadecimal ones after "$" or "0x"; within the range of a 32-bit int.
-int wholeNumber(const QString& value) {
-    QString digits = value;
-    bool negative = false;
-    if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
-        negative = digits.startsWith(u'-');
-        digits.remove(0, 1);
-    }
-    int base = 10;
-    if (digits.startsWith(u'$')) {
-        base = 16;
-        digits.remove(0, 1);
-    } else if (digits.startsWith(u"0x"_s, Qt::CaseInsensitive)) {
-        base = 16;
-        digits.remove(0, 2);
-    }
-    bool allDigits = !digits.isEmpty();
-    for (const QChar c : digits) {
-        const bool decimal = c >= u'0' && c <= u'9';
-        const bool hex = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        allDigits = allDigits && (decimal || (base == 16 && hex));
-    }
-    bool ok = false;
-    const qlonglong magnitude = allDigits ? digits.toLongLong(&ok, base) : 0;
-    const qlonglong number = negative ? -magnitude : magnitude;
-    if (!ok || number < INT_MIN || number > INT_MAX) {
-        throw Error(u"'%1' is not a valid integer value"_s.arg(value));
-    }
-    return static_cast<int>(number);
-}
-
 bool isExactlyS(const QString& option) {
     return text::trimControl(option) == u"S"_s;
 }
@@ -173,10 +147,10 @@ void readItems(const IniFile& ini) {
     }
 }
 
-// The output name is the calling program's text: it may hold Windows separators, and it is
-// resolved as that program would have it.
-QString outputPath() {
-    return resolveWindowsPath(u"dav/"_s + configEmail.nomeArquivo + u".pdf"_s);
+// The output as the calling program names it: its name is that program's text, which may
+// hold Windows separators. Resolved as that program would have it; messages show it.
+QString outputName() {
+    return u"dav/"_s + configEmail.nomeArquivo + u".pdf"_s;
 }
 
 void showStatus(const QString& text) {
@@ -206,7 +180,7 @@ void startEmail(const QString& attachment) {
 // converted logo and the input go whatever happens here; a failure leaves an empty marker
 // file named after the output for the calling program.
 void renderAndDeliver() {
-    const RemoveFileOnExit input(inputFile);
+    const RemoveFileOnExit consumed(inputFile());
     const RemoveFileOnExit convertedLogo(QString::fromUtf16(logo_block::convertedLogo));
     runJobWithFailureMessage(
         renderFailurePrefix,
@@ -214,9 +188,10 @@ void renderAndDeliver() {
             if (text::isBlank(configEmail.nomeArquivo)) {
                 configEmail.nomeArquivo = defaultOutputName;
             }
-            const QString output = outputPath();
+            const QString output = resolveWindowsPath(outputName());
             report_run::prepareFileOutput(dtm_relato->rvsys_orcamento, dtm_relato->rvrpdf_orcamento,
-                                          output, report_run::OldOutput::Delete);
+                                          output, windowsSpelling(outputName()),
+                                          report_run::OldOutput::Delete);
             report_run::executeProject(*dtm_relato->rvp_orcamento, report_run::AfterRun::Close);
             dtm_relato->rvp_orcamento.reset();
 
@@ -231,22 +206,27 @@ void renderAndDeliver() {
             }
         },
         [] {
-            QFile marker(resolveWindowsPath(u"dados/"_s + configEmail.nomeArquivo + u".txt"_s));
-            marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // Empty, created or emptied whole; one that cannot be made is left out.
+            try {
+                replaceFileContents(
+                    resolveWindowsPath(u"dados/"_s + configEmail.nomeArquivo + u".txt"_s), {});
+            } catch (const Error&) {
+            }
         });
 }
 
 } // namespace
 
 void lerOrcamento() {
-    const IniFile ini(inputFile);
+    const IniFile ini(inputFile());
     for (const KeyMember& value : emitterKeys) {
         parametrosDocumento.*value.member = ini.readString(u"EMITENTE"_s, value.key);
     }
     for (const KeyMember& value : customerKeys) {
         parametrosDocumento.*value.member = ini.readString(u"CLIENTE"_s, value.key);
     }
-    quantidadeItens = wholeNumber(ini.readString(u"QUANTIDADE"_s, u"itens"_s));
+    quantidadeItens = boundedRecordCount(
+        text::toInteger(ini.readString(u"QUANTIDADE"_s, u"itens"_s)), u"itens"_s);
     for (const auto& [key, member] : optionKeys) {
         opcoesOrcamento.*member = ini.readString(u"PARAMETROS"_s, key);
     }
@@ -320,7 +300,7 @@ std::vector<std::pair<QString, QString>> quotationReportParameters() {
 }
 
 void gerarOrcamento() {
-    if (!QFileInfo(inputFile).isFile()) {
+    if (!QFileInfo(inputFile()).isFile()) {
         Interaction::current().showMessage(
             u"O arquivo de dados não foi criado. Tente novamente."_s);
         askApplicationToEnd();

@@ -5,20 +5,21 @@
 #include "platform/report/report_project.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFile>
 
 namespace report_run {
 
 void prepareFileOutput(ReportEngine& engine, PdfRenderer& renderer, const QString& outputPath,
-                       OldOutput oldOutput) {
+                       const QString& shownName, OldOutput oldOutput) {
     engine.setDefaultDest(ReportEngine::Destination::File);
     engine.setDoNativeOutput(false);
     engine.setRenderObject(&renderer);
     if (oldOutput == OldOutput::Delete) {
-        deleteQuietly(outputPath);
+        removeFileBeforeReplacing(outputPath);
     }
-    engine.setOutputFileName(outputPath);
+    engine.setOutputFileName(outputPath, shownName);
 }
 
 void executeProject(ReportProject& project, AfterRun afterRun) {

@@ -10,8 +10,9 @@ class ReportProject;
 // with the shell and end. Each job calls them in its own order, with its own choices (which
 // output, whether the old one goes first, whether the project is closed afterwards).
 //
-// Paths are as the calling program writes them (".\dados\promissoria.pdf"), relative to the
-// current directory; '\' is accepted.
+// Paths are paths of this file system, relative to the current directory, already resolved
+// (resolveWindowsPath); a shown name is the output as the calling program writes it
+// (".\dados\promissoria.pdf", "C:\SISTEMA\carne.pdf"), for messages.
 namespace report_run {
 
 enum class OldOutput { Keep, Delete };
@@ -19,9 +20,11 @@ enum class OldOutput { Keep, Delete };
 // Prepares `engine` for a file run through `renderer` into `outputPath`: destination file,
 // native output off, the renderer as its render object, then (with OldOutput::Delete) the
 // old output deleted, a missing file or a failed delete ignored, and the output name set.
-// Neither is owned; both must outlive the run.
+// Only a regular file is deleted (a symbolic link's target, the link kept): a device or a
+// FIFO named as the output is left as it is, and the run then refuses it. Neither engine nor
+// renderer is owned; both must outlive the run.
 void prepareFileOutput(ReportEngine& engine, PdfRenderer& renderer, const QString& outputPath,
-                       OldOutput oldOutput);
+                       const QString& shownName, OldOutput oldOutput);
 
 enum class AfterRun { LeaveOpen, Close };
 

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -40,6 +41,8 @@ Tfrm_relato::Tfrm_relato(const QStringList& arguments, QWidget* parent)
     statusFont.setPixelSize(15);
     ui_->lbl_aguarde->setFont(statusFont);
     keepSpaceWhenHidden(*ui_->lbl_aguarde);
+    // img1: the product's mark, so that the panel under the status never looks unfinished.
+    ui_->img1->setPixmap(QIcon(u":/launcher/vuzuveva_mark.svg"_s).pixmap(QSize(80, 80)));
 
     ui_->sbtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     connect(ui_->sbtnClose, &QToolButton::clicked, this, [this] { sbtnCloseClick(); });

@@ -1,9 +1,14 @@
 #include "documents/data_module.h"
 #include "launcher/launcher_window.h"
 #include "launcher/mode_word.h"
+#include "platform/system/application_end.h"
 #include "platform/system/connection_identifier.h"
+#include "platform/system/error.h"
 #include "platform/system/interaction.h"
+#include "platform/system/journal.h"
+#include "platform/system/qt_translations.h"
 #include "routines/globals.h"
+#include "routines/status_files.h"
 #include "sending/ftp_form.h"
 #include "sending/sms_form.h"
 #include "viewer/viewer_window.h"
@@ -14,9 +19,38 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Neither an X nor a Wayland display, and no platform chosen by the environment: Qt would
+// abort on start.
+bool noDisplay() {
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The status file is the only channel of an unattended mode to the calling program: when it
+// cannot be written, the run must not consume its input and must say so elsewhere.
+void requireStatusFileWritable(const QStringList& arguments) {
+    switch (mode_word::statusFileFor(arguments)) {
+    case mode_word::StatusFile::Retorno:
+        requireRetornoWritable();
+        break;
+    case mode_word::StatusFile::RetornoSms:
+        requireRetornoSmsWritable();
+        break;
+    case mode_word::StatusFile::None:
+        break;
+    }
+}
+
+} // namespace
+
 // Start-up: the data module first, then the one window that the mode word asks for, which
-// becomes the main window and does the mode's work from its own events. No mode sets an
-// exit code: the calling program reads the status files and the files produced.
+// becomes the main window and does the mode's work from its own events. The calling program
+// reads the status files and the files produced; an exit code other than 0 (exit_code) says
+// that the run could not even start its work: no display for a mode that needs a person, or
+// a status file that cannot be written.
 int main(int argc, char* argv[]) {
     // The arguments exactly as the calling program passed them, taken before QApplication
     // removes the options it knows (-style, -reverse, -platform...): a file name or a
@@ -29,10 +63,31 @@ int main(int argc, char* argv[]) {
     // Two instances running at the same time must never share report connections.
     connection_identifier::set(connection_identifier::makeUnique());
 
+    if (noDisplay()) {
+        // Nobody can see a window: the modes that need nobody run on the offscreen platform
+        // and answer every message and dialog as the unattended journal does, onto the
+        // standard error stream when no journal file is named. The others could never end.
+        if (!mode_word::needsNobody(arguments)) {
+            reportOnStandardError(
+                u"o modo \"%1\" precisa de uma pessoa diante da tela, mas não há tela "
+                u"(DISPLAY e WAYLAND_DISPLAY vazias)."_s.arg(arguments.value(0)));
+            return exit_code::needsAPerson;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        journal::runWithoutDisplay();
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Vuzuveva"_s);
-    QApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+    installQtPortuguese(); // the tool speaks Portuguese whatever the locale
     Interaction::install(std::make_unique<WidgetInteraction>());
+
+    try {
+        requireStatusFileWritable(arguments);
+    } catch (const Error& error) {
+        reportOnStandardError(error.text());
+        return exit_code::statusFileUnwritable;
+    }
 
     const auto dataModule = std::make_unique<Tdtm_relato>();
     dtm_relato = dataModule.get();

@@ -29,4 +29,21 @@ MainWindow mainWindowFor(const QStringList& arguments) {
     return word == u"FTP"_s ? MainWindow::FtpForm : MainWindow::SmsForm;
 }
 
+StatusFile statusFileFor(const QStringList& arguments) {
+    const QString word = normalised(arguments.value(0));
+    if (word == u"SMS"_s) {
+        return StatusFile::RetornoSms;
+    }
+    if (word == u"DISCO"_s || word == u"EMAIL"_s || word == u"FTP"_s ||
+        (word == u"SUMARIO"_s && conversionRequested(arguments.value(2))) ||
+        !isMember(word, QString::fromUtf16(dispatchList))) {
+        return StatusFile::Retorno;
+    }
+    return StatusFile::None;
+}
+
+bool needsNobody(const QStringList& arguments) {
+    return statusFileFor(arguments) != StatusFile::None;
+}
+
 } // namespace mode_word

@@ -32,4 +32,15 @@ enum class MainWindow { Launcher, Viewer, FtpForm, SmsForm };
 // as the empty text).
 MainWindow mainWindowFor(const QStringList& arguments);
 
+// The status file through which a mode answers the calling program by itself.
+enum class StatusFile { None, Retorno, RetornoSms };
+
+// "RET.TXT" for DISCO, EMAIL, FTP, SUMARIO with the conversion and a word outside the
+// dispatch list (its status line); "RETSMS.TXT" for SMS; none for the modes that show
+// their outcome to a person (the document jobs, previews, the viewer, PDF).
+StatusFile statusFileFor(const QStringList& arguments);
+
+// The modes that need nobody at the screen: those that answer in a status file.
+bool needsNobody(const QStringList& arguments);
+
 } // namespace mode_word

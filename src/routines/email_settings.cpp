@@ -1,6 +1,7 @@
 #include "routines/email_settings.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/text_routines.h"
 
@@ -13,14 +14,17 @@ EmailSettings configEmail;
 
 namespace {
 
-const QString settingsFile = u"dados/email.ini"_s;
+// The settings file, found in whatever letter case it is written here.
+QString settingsFile() {
+    return resolveWindowsPath(u"dados/email.ini"_s);
+}
 
 } // namespace
 
 void lerConfigEmail(bool apagarIni) {
     // A file that cannot be read, or holds a value that cannot be taken whole, throws before
     // anything is deleted: it stays for the calling program and the shop to look at.
-    const IniFile ini(settingsFile);
+    const IniFile ini(settingsFile());
 
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
     for (const QString& section : ini.numberedSections(u"ARQ"_s)) {
@@ -46,10 +50,10 @@ void lerConfigEmail(bool apagarIni) {
     configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
 
     if (apagarIni) {
-        QFile::remove(settingsFile);
+        QFile::remove(settingsFile());
     }
 }
 
 bool emailSettingsFileExists() {
-    return QFileInfo(settingsFile).isFile();
+    return QFileInfo(settingsFile()).isFile();
 }

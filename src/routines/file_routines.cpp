@@ -3,6 +3,8 @@
 #include "platform/system/drive_type.h"
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
+#include "platform/system/replacing_file.h"
+#include "platform/system/system_reason.h"
 #include "platform/text/text_rules.h"
 
 #include <QFile>
@@ -48,7 +50,8 @@ QByteArray carregarArquivo(const QString& path) {
     LockedReadFile file(path, LockedReadFile::Sharing::DenyWriters);
     const QByteArray bytes = file.file().readAll();
     if (bytes.size() != file.file().size()) {
-        throw Error(u"Read error on \"%1\": %2"_s.arg(path, file.file().errorString()));
+        throw Error(u"Erro ao ler o arquivo \"%1\": %2"_s.arg(
+            path, systemReason(file.file().errorString())));
     }
     return bytes;
 }
@@ -58,10 +61,11 @@ QString converterJpgParaBmp(const QString& source, const QString& destination) {
     // hold a JPEG picture. Decoding it and saving the bitmap fail quietly.
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\". %2"_s.arg(source, file.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
+            source, systemReason(file.errorString())));
     }
     if (QImageReader::imageFormat(&file) != "jpeg") {
-        throw Error(u"\"%1\" is not a JPEG picture"_s.arg(source));
+        throw Error(u"\"%1\" não é uma imagem JPEG"_s.arg(source));
     }
     QImageReader reader(&file, "jpeg");
     const QImage picture = reader.read();
@@ -70,7 +74,15 @@ QString converterJpgParaBmp(const QString& source, const QString& destination) {
     }
     const QString extension = text::fileExtension(destination);
     const QString target = destination.chopped(extension.size()) + u".bmp"_s;
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(target, "BMP")) {
+    // The bitmap replaces an older one whole, and only a regular file (a link's target).
+    try {
+        ReplacingFile bitmap(target);
+        if (!picture.convertToFormat(QImage::Format_RGB888).save(&bitmap.file(), "BMP") ||
+            bitmap.file().error() != QFileDevice::NoError) {
+            return {};
+        }
+        bitmap.commit();
+    } catch (const Error&) {
         return {};
     }
     return destination;

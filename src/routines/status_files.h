@@ -9,12 +9,29 @@
 // never reads it empty or half written.
 // Every writer throws Error with the system's error text when the file cannot be written
 // (folder missing or read-only, disk full...); nothing else is tried.
+//
+// A status line is one line of printable text for a program that reads it back: the status
+// writers show every control character (line breaks of a server's reply included) as a
+// blank and cut the line after maxStatusLineLength characters, so that a peer's garbage or
+// a 1,000-line reply cannot reach the caller whole.
+
+inline constexpr qsizetype maxStatusLineLength = 500;
+
+// The status text as the status writers write it (control characters as blanks, cut).
+QString statusLine(const QString& status);
 
 // Rewrites "RET.TXT" with the status text as its only line.
 void gravarRetorno(const QString& status);
 
 // Adds the status text as a line at the end of "RETSMS.TXT", creating the file when missing.
 void gravarRetornoSms(const QString& status);
+
+// Throw Error with the reason (in Portuguese, naming the file) when "RET.TXT" / "RETSMS.TXT"
+// could not be written now: a folder or a device in its place, a folder without the right to
+// write, a read-only file. Nothing is written or created. The unattended modes ask before
+// they consume any input, since the status file is their only channel to the caller.
+void requireRetornoWritable();
+void requireRetornoSmsWritable();
 
 // Adds `line` and CR LF at the end of the file at `path` (as given: relative paths count
 // from the current directory), creating the file when missing. The line goes out in one

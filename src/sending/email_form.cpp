@@ -58,6 +58,7 @@ void TfrmEmail::FormShow() {
 void TfrmEmail::btnEnviarClick() {
     guardEvent([this] {
         vfEmailOk = false;
+        sendFailure.clear();
         if (!emailValido(ui_->edtDestinatario->text())) {
             Interaction::current().showMessage(u"Email inválido."_s);
             ui_->edtDestinatario->setFocus();
@@ -95,6 +96,8 @@ void TfrmEmail::FormClose() {
     emailPisca_->stop();
     if (vfEmailOk) {
         Interaction::current().showMessage(u"Email enviado com sucesso"_s);
+    } else if (!sendFailure.isEmpty()) {
+        Interaction::current().showMessage(u"Probelmas ao enviar email. "_s + sendFailure);
     }
 }
 

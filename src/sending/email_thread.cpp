@@ -185,6 +185,12 @@ void TEmail::finalizarEnvio() {
             fields->vfErroEmail = *formError_;
         }
         fields->vfEmailOk = pEmailOk;
+        fields->sendFailure.clear();
+        if (!pEmailOk) {
+            // A failure that left no text for the form wrote the missing-settings line.
+            const QString error = formError_ ? *formError_ : incompleteText;
+            fields->sendFailure = error.startsWith(u"ERRO: "_s) ? error.mid(6) : error;
+        }
     }
     QMetaObject::invokeMethod(form, "close", Qt::DirectConnection);
 }

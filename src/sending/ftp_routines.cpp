@@ -2,6 +2,7 @@
 
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
+#include "platform/system/system_reason.h"
 #include "platform/text/text_rules.h"
 #include "routines/date_time_text.h"
 #include "routines/file_routines.h"
@@ -32,7 +33,8 @@ QString gerarMd5(const QString& arquivo) {
         hash.addData(QByteArrayView(buffer.constData(), read));
     }
     if (read < 0) {
-        throw Error(u"Read error on \"%1\": %2"_s.arg(arquivo, file.file().errorString()));
+        throw Error(u"Erro ao ler o arquivo \"%1\": %2"_s.arg(
+            arquivo, systemReason(file.file().errorString())));
     }
     return QString::fromLatin1(hash.result().toHex().toUpper());
 }

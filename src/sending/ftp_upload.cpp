@@ -173,7 +173,7 @@ void FtpUpload::connectAndSend() {
         if (!idftp1_.isConnected()) {
             // The login went through but the connection is gone: nothing can be sent, and
             // the caller must not keep the waiting line.
-            throw Error(u"The connection to the FTP server was closed right after the login"_s);
+            throw Error(u"A conexão com o servidor FTP foi fechada logo após o login"_s);
         }
         try {
             send();
@@ -263,14 +263,12 @@ void FtpUpload::sendMatriz(const QString& base) {
         gravarLogFtp(u"Enviando o arquivo TXT original Temporario."_s);
         idftp1_.rename(base + u"/matriz.txt"_s, base + u"/matriz.txt.old"_s);
     });
-    tryStep([&] {
-        gravarLogFtp(u"Renomeando o arquivo Temporario para Original."_s);
-        idftp1_.rename(temporary, base + u"/matriz.rar"_s);
-    });
-    tryStep([&] {
-        gravarLogFtp(u"Enviando o arquivo TXT Temporario para original."_s);
-        idftp1_.rename(temporary + u".txt"_s, base + u"/matriz.txt"_s);
-    });
+    // The two renames that put the new pair in place are the upload itself: a refusal (the
+    // server's reply) fails it, since matriz.rar was not replaced.
+    gravarLogFtp(u"Renomeando o arquivo Temporario para Original."_s);
+    idftp1_.rename(temporary, base + u"/matriz.rar"_s);
+    gravarLogFtp(u"Enviando o arquivo TXT Temporario para original."_s);
+    idftp1_.rename(temporary + u".txt"_s, base + u"/matriz.txt"_s);
 }
 
 void FtpUpload::transferBegin(qint64 /*size*/) {

@@ -7,13 +7,28 @@
 
 #include <QFile>
 #include <QThread>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 SmsProcess::SmsProcess(SmsLog& log, Dataset& cds_sms, std::function<void()> encerrar)
     : log_(log), encerrar_(encerrar ? std::move(encerrar) : askApplicationToEnd),
-      run_(ACBrSMS1, cds_sms, *this) {}
+      run_(ACBrSMS1, cds_sms, *this) {
+    applyModemTimeouts(ACBrSMS1);
+}
+
+void applyModemTimeouts(ModemDriver& modem) {
+    const auto milliseconds = [](const char* name) {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue(name, &ok);
+        return ok && ms > 0 ? ms : 0;
+    };
+    if (const int ms = milliseconds("VUZUVEVA_MODEM_ANSWER_MS")) {
+        modem.setAnswerTimeoutMs(ms);
+    }
+    if (const int ms = milliseconds("VUZUVEVA_MODEM_SEND_MS")) {
+        modem.setSendTimeoutMs(ms);
+    }
+}
 
 SmsProcess::~SmsProcess() {
     stop();
@@ -39,10 +54,11 @@ void SmsProcess::processarEnvioSMS() {
     try {
         run_.processarEnvioSMS();
     } catch (const std::exception& error) {
-        // Outside the steps that report themselves: the run ends without a further line
-        // and the window stays until the user closes it.
+        // Outside the steps that report themselves ("RETSMS.TXT" cannot be written any
+        // more): no status line can say it, so the reason goes to the standard error
+        // stream and the program ends with an exit code that tells.
         if (!run_.stopRequested()) {
-            std::fprintf(stderr, "SMS: %s\n", messageOf(error).toLocal8Bit().constData());
+            endApplicationFailing(u"SMS: "_s + messageOf(error), exit_code::statusFileUnwritable);
         }
     }
 }

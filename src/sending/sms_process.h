@@ -13,6 +13,12 @@
 class Dataset;
 class QThread;
 
+// The modem's time-outs from the environment, when set to a whole number of milliseconds
+// above 0: VUZUVEVA_MODEM_ANSWER_MS (each command's answer, 10 s by default) and
+// VUZUVEVA_MODEM_SEND_MS (the final answer to a message, 60 s by default). Anything else
+// leaves the default.
+void applyModemTimeouts(ModemDriver& modem);
+
 // The log the SMS run writes to (the SMS form's memo and progress bar). Main thread only.
 class SmsLog {
 public:

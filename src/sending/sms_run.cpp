@@ -4,6 +4,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/modem/modem_driver.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 #include "platform/text/text_rules.h"
 #include "routines/status_files.h"
 
@@ -38,7 +39,7 @@ void SmsRun::rethrowIfStopping() const {
 
 bool SmsRun::lerSMS() {
     try {
-        const IniFile ini(u"dados/sms.ini"_s);
+        const IniFile ini(resolveWindowsPath(u"dados/sms.ini"_s));
         vfPorta = ini.readString(u"PARAMETROS"_s, u"porta"_s);
         vfModelo = ini.readInteger(u"PARAMETROS"_s, u"modelo"_s, 0);
         vfVelocidade = ini.readInteger(u"PARAMETROS"_s, u"velocidade"_s, 0);
@@ -102,13 +103,22 @@ void SmsRun::sendRecord(int record) {
         return;
     }
     report_.atualizaMemo(u"Mensagem "_s + number);
+    QString failure;
     try {
         // Both as stored: blanks around them are the caller's and go to the modem.
         modem_.send(telefone, mensagem);
-    } catch (const std::exception&) {
+    } catch (const ModemRefusal& refusal) {
         rethrowIfStopping();
         // The modem's own answer tells the caller more than our message would.
-        reportAndWrite(u"MSG"_s + number + u"=Erro: "_s + answerFromCms(modem_.lastAnswer()));
+        const QString answer = answerFromCms(modem_.lastAnswer());
+        failure = answer.isEmpty() ? refusal.text() : answer;
+    } catch (const std::exception& error) {
+        rethrowIfStopping();
+        // Too long, a number the modem must not get, no answer in time: our reason.
+        failure = messageOf(error);
+    }
+    if (!failure.isEmpty()) {
+        reportAndWrite(u"MSG"_s + number + u"=Erro: "_s + failure);
         return;
     }
     reportAndWrite(u"MSG"_s + number + u"=OK"_s);

@@ -2,10 +2,12 @@
 
 #include "platform/pdfview/pdf_document.h"
 #include "platform/richtext/page_engine.h"
+#include "platform/system/application_title.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
+#include "platform/system/replacing_file.h"
 #include "platform/system/windows_path.h"
 #include "routines/globals.h"
 #include "routines/status_files.h"
@@ -33,20 +35,21 @@ PageSetup emailPages() {
 }
 
 // The export of a laid-out report: a file that cannot be written is shown in the error box
-// (titled with the application's title) and answers false.
-bool exportShowingFailure(const PageEngine& engine, const QString& path) {
+// (titled with the application's title), naming it as `shownName`, and answers false.
+bool exportShowingFailure(const PageEngine& engine, const QString& path,
+                          const QString& shownName = {}) {
     try {
-        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao));
+        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao), shownName);
         return true;
     } catch (const Error& error) {
-        Interaction::current().showError(QGuiApplication::applicationDisplayName(), error.text());
+        Interaction::current().showError(applicationTitle(), error.text());
         return false;
     }
 }
 
 const QTextDocument& printCopyOf(const ViewerState& state) {
     if (state.printCopy == nullptr) {
-        throw Error(u"The report file was not loaded."_s);
+        throw Error(u"O arquivo do relatório não foi carregado."_s);
     }
     return *state.printCopy;
 }
@@ -131,9 +134,9 @@ void ReportOutput::email() {
 void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     if (state_.pdf) {
         try {
-            const QString destination =
-                resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao));
-            if (!copyFileOver(state_.pdfDocument->path(), destination)) {
+            const QString destination = report_names::conversionDestination(arquivoVisualizacao);
+            if (!copyFileOver(state_.pdfDocument->path(), resolveWindowsPath(destination),
+                              destination)) {
                 gravarRetorno(QString::fromUtf16(viewer_texts::alreadyPdf));
             }
         } catch (const std::exception& error) {
@@ -146,10 +149,11 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
         const auto engine = printCopy
                                 ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
                                 : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
-        exported = exportShowingFailure(
-            *engine, resolveWindowsPath(report_names::conversionDestination(arquivoVisualizacao)));
-    } catch (const std::exception&) {
-        message(viewer_texts::noDefaultPrinter);
+        const QString destination = report_names::conversionDestination(arquivoVisualizacao);
+        exported = exportShowingFailure(*engine, resolveWindowsPath(destination), destination);
+    } catch (const std::exception& error) {
+        // Nobody is at the screen: the reason goes to the caller, not into a message box.
+        gravarRetorno(u"Erro: "_s + messageOf(error));
         return;
     }
     if (!exported) {
@@ -157,9 +161,10 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     }
 }
 
-bool copyFileOver(const QString& source, const QString& destination) {
+bool copyFileOver(const QString& source, const QString& destination,
+                  const QString& shownDestination) {
     try {
-        return copyFileReplacing(source, destination);
+        return copyFileReplacing(source, destination, shownDestination);
     } catch (const Error&) {
         return false;
     }

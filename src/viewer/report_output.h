@@ -71,7 +71,7 @@ public:
     // "Enviar Email".
     void email();
     // The conversion for the launcher: the PDF beside the report file; failures in
-    // "RET.TXT" or a message box, success writes nothing. A print copy passed here is laid
+    // "RET.TXT" ("Erro: " and the reason), success writes nothing. A print copy passed here is laid
     // out in place of state.printCopy and consumed (no copy of a long report is made).
     void salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy = nullptr);
 
@@ -83,4 +83,5 @@ private:
 // Copies a file as the system's copy call does: an existing destination is replaced (once
 // the copy is complete); false when the source cannot be read, the destination cannot be
 // written, or both name the same file.
-bool copyFileOver(const QString& source, const QString& destination);
+bool copyFileOver(const QString& source, const QString& destination,
+                  const QString& shownDestination = {});

@@ -37,10 +37,10 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
     const int last =
         range.last == 0 ? engine.pageCount() : std::min(range.last, engine.pageCount());
     if (range.first > last) {
-        throw Error(
-            u"Pages %1 to %2 are not in the printed report, which has %3 pages."_s.arg(range.first)
-                .arg(range.last)
-                .arg(engine.pageCount()));
+        throw Error(u"As páginas %1 a %2 não estão no relatório impresso, que tem %3 páginas."_s
+                        .arg(range.first)
+                        .arg(range.last)
+                        .arg(engine.pageCount()));
     }
     printer.setDocName(title);
     const auto closeStatus = qScopeGuard([&printer] { printer.endStatus(); });
@@ -51,7 +51,7 @@ int paintPages(const QTextDocument& printCopy, ReportPrinter& printer, const QSt
     HeldPrintJob job(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
+        throw Error(u"Não foi possível iniciar a impressora \"%1\"."_s.arg(printer.printerName()));
     }
     int painted = 0;
     try {
@@ -156,7 +156,7 @@ void ReportPrinting::printText() {
         return;
     }
     if (state_.printCopy == nullptr) {
-        throw Error(u"The report file was not loaded: there is nothing to print."_s);
+        throw Error(u"O arquivo do relatório não foi carregado: não há nada para imprimir."_s);
     }
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int from = range ? printer.fromPage() : 1;

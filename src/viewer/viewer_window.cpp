@@ -5,6 +5,7 @@
 #include "platform/pdfview/pdf_search_panel.h"
 #include "platform/richtext/font_mapping.h"
 #include "platform/richtext/report_text_loader.h"
+#include "platform/system/application_title.h"
 #include "platform/system/event_guard.h"
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
@@ -294,7 +295,7 @@ void Tfrm_view_rel::setFileDate(const QString& text) {
 }
 
 void Tfrm_view_rel::setApplicationTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
+    ::setApplicationTitle(title);
 }
 
 std::array<QFrame*, 5> Tfrm_view_rel::ribbonGroups() const {

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 StatusWindow::StatusWindow(const QString& title)
     : QWidget(nullptr, Qt::Dialog), label_(new QLabel(this)),
-      cancelButton_(new QPushButton(u"Cancel"_s, this)) {
+      cancelButton_(new QPushButton(u"Cancelar"_s, this)) {
     setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
     label_->setObjectName(u"statusLabel"_s);

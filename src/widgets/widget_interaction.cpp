@@ -1,6 +1,7 @@
 #include "widgets/widget_interaction.h"
 
 #include "platform/pdfview/pdf_preview_window.h"
+#include "platform/system/application_title.h"
 #include "widgets/status_window.h"
 
 #include <QApplication>
@@ -9,8 +10,7 @@
 using namespace Qt::StringLiterals;
 
 void WidgetInteraction::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok);
     box.exec();
 }
 

@@ -12,6 +12,8 @@ With --events FILE every connection, login and command is appended to FILE as on
 --read-only lets the user list and read but refuses every change (STOR, MKD, DELE, RNFR)
 with "550 Not enough privileges.". --silent accepts connections and never says a word.
 --stall-uploads accepts STOR and then never reads the data nor replies.
+--refuse-renames lets the user do everything but rename: RNFR gets
+"550 Not enough privileges.".
 
 Run it with the system Python (/usr/bin/python3), which sees Debian's python3-pyftpdlib.
 """
@@ -38,6 +40,7 @@ def parse_arguments():
     parser.add_argument("--read-only", action="store_true", help="refuse every change")
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer")
+    parser.add_argument("--refuse-renames", action="store_true", help="refuse RNFR")
     parser.add_argument("--stall-uploads", action="store_true",
                         help="accept STOR, then never read the data")
     return parser.parse_args()
@@ -111,6 +114,8 @@ def main():
     os.makedirs(options.root, exist_ok=True)
     authorizer = DummyAuthorizer()
     permissions = "elr" if options.read_only else "elradfmwMT"
+    if options.refuse_renames:
+        permissions = permissions.replace("f", "")
     authorizer.add_user(options.user, options.password, options.root, perm=permissions)
 
     handler = make_handler(EventLog(options.events))

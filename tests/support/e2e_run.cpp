@@ -26,7 +26,11 @@ constexpr uid_t nobody = 65534;
 
 // Gives group and others the rights the owner has, on `path` itself.
 void shareOwnerRights(const QString& path) {
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    // The "User" flags tell what the current user (maybe root, who may read anything) may
+    // do; setPermissions would turn them into owner rights.
+    const QFileDevice::Permissions permissions =
+        QFile::permissions(path) &
+        ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     QFileDevice::Permissions shared = permissions;
     const std::pair<QFileDevice::Permission, QFileDevice::Permissions> rights[] = {
         {QFileDevice::ReadOwner, QFileDevice::ReadGroup | QFileDevice::ReadOther},
@@ -120,6 +124,17 @@ void E2eRun::setEnvironment(const QString& name, const QString& value) {
     environment_.insert(name, value);
 }
 
+void E2eRun::removeEnvironment(const QString& name) {
+    environment_.remove(name);
+}
+
+void E2eRun::withoutDisplay() {
+    for (const QString& name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"VUZUVEVA_JOURNAL"_s}) {
+        environment_.remove(name);
+    }
+}
+
 void E2eRun::runUnprivileged() {
     unprivileged_ = true;
 }
@@ -194,6 +209,10 @@ void E2eRun::stop() {
 
 bool E2eRun::running() const {
     return process_ && process_->state() != QProcess::NotRunning;
+}
+
+qint64 E2eRun::processId() const {
+    return running() ? process_->processId() : 0;
 }
 
 bool E2eRun::endedNormally() const {

@@ -49,6 +49,11 @@ public:
     void mapDrive(const QString& letter, const QString& folder) const;
     // Sets (or replaces) an environment variable of the run; call before starting.
     void setEnvironment(const QString& name, const QString& value);
+    // Removes an environment variable from the run (QT_QPA_PLATFORM, DISPLAY...).
+    void removeEnvironment(const QString& name);
+    // The run as on a machine without any display: no DISPLAY, WAYLAND_DISPLAY,
+    // QT_QPA_PLATFORM nor VUZUVEVA_JOURNAL.
+    void withoutDisplay();
     // Runs the tool as a user without privileges, so that file permissions hold for it: when
     // the tests run as root (who reads any file), the tool runs as "nobody" (65534), and at
     // every start each file and folder of the run gets for everyone the rights its owner
@@ -71,6 +76,8 @@ public:
     void stop();
 
     bool running() const;
+    // The process id of the running tool (0 when none is running).
+    qint64 processId() const;
     // After the end: whether the tool ended normally, and its exit code.
     bool endedNormally() const;
     int exitCode() const;

@@ -35,6 +35,9 @@ bool FtpPeer::start() {
     if (options_.stallUploads) {
         arguments << u"--stall-uploads"_s;
     }
+    if (options_.refuseRenames) {
+        arguments << u"--refuse-renames"_s;
+    }
     if (!process_.startServer(u"ftp_server.py"_s, arguments)) {
         error_ = process_.errorText();
         return false;

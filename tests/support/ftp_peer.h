@@ -26,6 +26,8 @@ struct FtpPeerOptions {
     bool silent = false;
     // Accept STOR, then never read the data nor reply.
     bool stallUploads = false;
+    // Everything but renames: RNFR gets "550 Not enough privileges.".
+    bool refuseRenames = false;
     // Remote folders made (with their parents) before the server starts.
     QStringList folders{};
 };

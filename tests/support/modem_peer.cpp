@@ -21,6 +21,8 @@ bool ModemPeer::start() {
                           u"--setup"_s,      options_.setup,
                           u"--line-check"_s, options_.lineCheck,
                           u"--send"_s,       options_.send};
+    arguments << u"--confirm-delay"_s << QString::number(options_.confirmDelay) << u"--chatter"_s
+              << QString::number(options_.chatter);
     for (const QString& number : options_.refuse) {
         arguments << u"--refuse"_s << number;
     }
@@ -66,6 +68,17 @@ QList<ModemPeerMessage> ModemPeer::messages() const {
         out.append({message.value(u"number"_s).toString(),
                     QByteArray::fromHex(message.value(u"text"_s).toString().toLatin1()),
                     message.value(u"end"_s).toString() == u"ctrl-z"_s});
+    }
+    return out;
+}
+
+QByteArray ModemPeer::received() const {
+    QByteArray out;
+    for (const QByteArray& line : recordLines()) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (event.contains(u"received"_s)) {
+            out += QByteArray::fromHex(event.value(u"received"_s).toString().toLatin1());
+        }
     }
     return out;
 }

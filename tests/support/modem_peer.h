@@ -19,7 +19,8 @@
 //   EXPECT_EQ(modem.messages().size(), 1);
 struct ModemPeerOptions {
     // How ATE0, AT+CMGF and AT+CSCS are answered, and the bare "AT" of the line check:
-    // "ok", "error" or "silent" (never answered).
+    // "ok", "error" or "silent" (never answered); the line check also "garbage" (control
+    // bytes on a line of their own, then ERROR).
     QString setup = QStringLiteral("ok");
     QString lineCheck = QStringLiteral("ok");
     // AT+CMGS: "ok" (prompt, then "+CMGS: n" and OK after the text), "silent" (no prompt,
@@ -27,6 +28,10 @@ struct ModemPeerOptions {
     QString send = QStringLiteral("ok");
     // Numbers refused with an unsolicited line, then "+CMS ERROR: 330"; "*" refuses all.
     QStringList refuse{};
+    // Seconds between a message's Ctrl-Z and the network's "+CMGS: n" and OK.
+    double confirmDelay = 0;
+    // Seconds between unsolicited '+CMTI: "SM",n' lines, sent all the time (0: none).
+    double chatter = 0;
 };
 
 // One message that reached the simulator.
@@ -55,6 +60,8 @@ public:
     // What reached the simulator so far, in order.
     QStringList commands() const;
     QList<ModemPeerMessage> messages() const;
+    // Every byte that reached the simulator so far, in order.
+    QByteArray received() const;
 
 private:
     QList<QByteArray> recordLines() const;

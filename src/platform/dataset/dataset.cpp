@@ -1,6 +1,7 @@
 #include "platform/dataset/dataset.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 #include "platform/text/text_rules.h"
 #include "platform/text/windows1252.h"
 
@@ -39,7 +40,8 @@ Dataset::Dataset(const QString& name) : name_(name) {}
 
 Dataset& Dataset::addTextField(const QString& name, int width) {
     if (width < 1) {
-        throw Error(u"Field %1 of dataset %2 needs a width of at least 1."_s.arg(name, name_));
+        throw Error(u"O campo %1 do conjunto de dados %2 precisa de largura de pelo menos 1."_s.arg(
+            name, name_));
     }
     requireNewField(name);
     fields_.push_back({name, FieldKind::Text, width});
@@ -55,7 +57,8 @@ Dataset& Dataset::addBlobField(const QString& name) {
 
 void Dataset::requireNewField(const QString& name) const {
     if (fieldIndex(name) >= 0 || !records_.empty() || pending_) {
-        throw Error(u"Field %1 cannot be added to dataset %2."_s.arg(name, name_));
+        throw Error(
+            u"O campo %1 não pode ser acrescentado ao conjunto de dados %2."_s.arg(name, name_));
     }
 }
 
@@ -69,7 +72,7 @@ int Dataset::fieldIndex(const QString& name) const {
 int Dataset::requireField(const QString& name) const {
     const int index = fieldIndex(name);
     if (index < 0) {
-        throw Error(u"%1: Field '%2' not found"_s.arg(name_, name));
+        throw Error(u"%1: Campo '%2' não encontrado"_s.arg(name_, name));
     }
     return index;
 }
@@ -97,15 +100,16 @@ void Dataset::append() {
 
 int Dataset::writableField(int field, FieldKind kind) const {
     if (field < 0 || field >= static_cast<int>(fields_.size())) {
-        throw Error(u"%1: Field index %2 out of range"_s.arg(name_, QString::number(field)));
+        throw Error(
+            u"%1: Índice de campo %2 fora do intervalo"_s.arg(name_, QString::number(field)));
     }
     const Field& f = fields_[static_cast<std::size_t>(field)];
     if (f.kind != kind) {
-        throw Error(u"%1: Field '%2' is not a %3 field"_s.arg(
-            name_, f.name, kind == FieldKind::Text ? u"text"_s : u"blob"_s));
+        throw Error(u"%1: O campo '%2' não é um campo %3"_s.arg(
+            name_, f.name, kind == FieldKind::Text ? u"de texto"_s : u"binário"_s));
     }
     if (!pending_) {
-        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+        throw Error(u"%1: O conjunto de dados não está em modo de edição ou inclusão"_s.arg(name_));
     }
     return field;
 }
@@ -134,7 +138,8 @@ void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
     const int index = writableField(requireField(name), FieldKind::Blob);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     pendingBlobs_[index] = file.readAll();
 }
@@ -142,7 +147,7 @@ void Dataset::loadBlobFromFile(const QString& name, const QString& path) {
 void Dataset::clearField(const QString& name) {
     const int index = requireField(name);
     if (!pending_) {
-        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+        throw Error(u"%1: O conjunto de dados não está em modo de edição ou inclusão"_s.arg(name_));
     }
     if (fields_[static_cast<std::size_t>(index)].kind == FieldKind::Blob) {
         pendingBlobs_[index].clear();
@@ -168,7 +173,7 @@ char* Dataset::allocateRecord(std::size_t size) {
 
 void Dataset::post() {
     if (!pending_) {
-        throw Error(u"%1: Dataset not in edit or insert mode"_s.arg(name_));
+        throw Error(u"%1: O conjunto de dados não está em modo de edição ou inclusão"_s.arg(name_));
     }
     const std::size_t count = fields_.size();
     std::size_t textBytes = 0;

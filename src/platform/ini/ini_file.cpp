@@ -1,6 +1,7 @@
 #include "platform/ini/ini_file.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 #include "platform/text/windows1252.h"
 
 #include <QFile>
@@ -91,7 +92,8 @@ QByteArray profileBytes(const QString& path) {
         if (missing) {
             return {};
         }
-        throw Error(u"Cannot open file \"%1\". %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     // Read into a buffer of the file's size: reading to the end grows one by doubling, which
     // costs half as much again for a large file.
@@ -102,10 +104,11 @@ QByteArray profileBytes(const QString& path) {
         bytes.append(file.readAll()); // a file that grew since its size was taken
     }
     if (read < 0 || file.error() != QFileDevice::NoError) {
-        throw Error(u"Cannot read file \"%1\". %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível ler o arquivo \"%1\". %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw Error(u"Cannot read file \"%1\": it is larger than 4 GiB."_s.arg(path));
+        throw Error(u"Não foi possível ler o arquivo \"%1\": ele tem mais de 4 GiB."_s.arg(path));
     }
     return bytes;
 }
@@ -171,8 +174,9 @@ void IniFile::parseLine(Line line, bool& inSection) {
     }
 
     const auto refuseNul = [&](const QString& what) {
-        throw Error(u"\"%1\", line %2: %3 holds a NUL byte (code 0) with more text after it."_s.arg(
-            path_, QString::number(line.number), what));
+        throw Error(
+            u"\"%1\", linha %2: %3 contém um byte NUL (código 0) seguido de mais texto."_s.arg(
+                path_, QString::number(line.number), what));
     };
 
     if (data[begin] == '[') {
@@ -182,7 +186,7 @@ void IniFile::parseLine(Line line, bool& inSection) {
         }
         if (close > begin) {
             if (line.nul >= 0) {
-                refuseNul(u"a section header"_s);
+                refuseNul(u"o cabeçalho de seção"_s);
             }
             qsizetype nameBegin = begin + 1;
             qsizetype nameEnd = close;
@@ -207,7 +211,7 @@ void IniFile::parseLine(Line line, bool& inSection) {
         return; // nothing before the '=': not a key either
     }
     if (line.nul >= 0 && line.nul < line.equals) {
-        refuseNul(u"a key name"_s);
+        refuseNul(u"o nome da chave"_s);
     }
     if (!inSection) {
         return; // keys before the first section belong to none
@@ -307,9 +311,8 @@ QString IniFile::readString(const QString& section, const QString& key,
         return defaultValue;
     }
     if (entry->valueHoldsNul) {
-        throw Error(
-            u"\"%1\": the value of key \"%2\" in section [%3] holds a NUL byte (code 0) with more "
-            u"text after it."_s.arg(path_, key, section));
+        throw Error(u"\"%1\": o valor da chave \"%2\" na seção [%3] contém um byte NUL (código 0) "
+                    u"seguido de mais texto."_s.arg(path_, key, section));
     }
     return windows1252::decode(QByteArrayView(bytes_).sliced(entry->value, entry->valueLength));
 }

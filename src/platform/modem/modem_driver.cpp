@@ -16,58 +16,95 @@ constexpr char escape = 0x1B;
 
 enum class Verdict { Incomplete, Ok, Error, Prompt };
 
-// The lines of an answer that are complete (ended by CR or LF), trimmed, empty ones out.
-QByteArrayList completeLines(const QByteArray& buffer) {
-    QByteArrayList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < buffer.size(); ++i) {
-        if (buffer.at(i) == '\r' || buffer.at(i) == '\n') {
-            const QByteArray line = buffer.mid(start, i - start).trimmed();
-            if (!line.isEmpty()) {
-                lines.append(line);
-            }
-            start = i + 1;
-        }
-    }
-    return lines;
-}
-
 bool isErrorCode(const QByteArray& line) {
     return line == "ERROR" || line.startsWith("+CMS ERROR") || line.startsWith("+CME ERROR") ||
            line == "COMMAND NOT SUPPORT";
 }
 
-// Whether the answer so far holds its final result code, or the text prompt when one is
-// awaited. The prompt ("> ") has no line end; a final code always has.
-Verdict judge(const QByteArray& buffer, bool promptAwaited) {
-    for (const QByteArray& line : completeLines(buffer)) {
-        if (line == "OK") {
-            return Verdict::Ok;
-        }
-        if (isErrorCode(line)) {
-            return Verdict::Error;
-        }
-        if (promptAwaited && line.startsWith('>')) {
-            return Verdict::Prompt;
-        }
-    }
-    if (promptAwaited) {
-        const qsizetype lineStart =
-            std::max(buffer.lastIndexOf('\r'), buffer.lastIndexOf('\n')) + 1;
-        if (buffer.mid(lineStart).trimmed().startsWith('>')) {
-            return Verdict::Prompt;
-        }
-    }
-    return Verdict::Incomplete;
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// What the modem said: every line but the echo of the command, joined by one blank.
-QString answerText(const QByteArray& buffer, const QByteArray& sent) {
-    QByteArrayList lines = completeLines(buffer + '\n');
-    if (!lines.isEmpty() && !sent.isEmpty() && lines.first() == sent.trimmed()) {
-        lines.removeFirst();
+// An answer as it arrives, looked at once per byte: lines end at CR or LF; the first line
+// that is a final result code (or the prompt, when one is awaited) decides. The prompt
+// ("> ") has no line end: the line in progress is watched for it.
+class AnswerScanner {
+public:
+    explicit AnswerScanner(bool promptAwaited) : promptAwaited_(promptAwaited) {}
+
+    Verdict add(const QByteArray& bytes) {
+        for (const char c : bytes) {
+            if (c == '\r' || c == '\n') {
+                endLine();
+            } else {
+                if (firstInLine_ == 0 && !isBlankByte(c)) {
+                    firstInLine_ = c;
+                }
+                partial_.append(c);
+            }
+        }
+        if (verdict_ == Verdict::Incomplete && promptAwaited_ && firstInLine_ == '>') {
+            verdict_ = Verdict::Prompt;
+        }
+        return verdict_;
     }
-    return QString::fromLatin1(lines.join(' '));
+
+    // What the modem said: every line but the echo of the command, joined by one blank.
+    QString text(const QByteArray& sent) const {
+        QByteArrayList lines = lines_;
+        if (const QByteArray last = partial_.trimmed(); !last.isEmpty()) {
+            lines.append(last);
+        }
+        if (!lines.isEmpty() && !sent.isEmpty() && lines.first() == sent.trimmed()) {
+            lines.removeFirst();
+        }
+        return QString::fromLatin1(lines.join(' '));
+    }
+
+private:
+    void endLine() {
+        const QByteArray line = partial_.trimmed();
+        partial_.clear();
+        firstInLine_ = 0;
+        if (line.isEmpty()) {
+            return;
+        }
+        lines_.append(line);
+        if (verdict_ != Verdict::Incomplete) {
+            return;
+        }
+        if (line == "OK") {
+            verdict_ = Verdict::Ok;
+        } else if (isErrorCode(line)) {
+            verdict_ = Verdict::Error;
+        } else if (promptAwaited_ && line.startsWith('>')) {
+            verdict_ = Verdict::Prompt;
+        }
+    }
+
+    bool promptAwaited_;
+    Verdict verdict_ = Verdict::Incomplete;
+    QByteArrayList lines_;
+    QByteArray partial_;
+    char firstInLine_ = 0;
+};
+
+// "10 s", "0,5 s": a time-out as the reasons show it.
+QString secondsText(int ms) {
+    if (ms % 1000 == 0) {
+        return QString::number(ms / 1000) + u" s"_s;
+    }
+    return QString::number(ms / 1000.0, 'f', 1).replace(u'.', u',') + u" s"_s;
+}
+
+// A phone number as the modem takes it between quotes: digits, "+" and blanks.
+bool isDialable(const QString& phone) {
+    for (const QChar c : phone) {
+        if (!(c >= u'0' && c <= u'9') && c != u'+' && c != u' ') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // "AT+CMGS" of AT+CMGS="123": the command without its arguments, for messages.
@@ -112,8 +149,8 @@ void ModemDriver::activate() {
         for (const QByteArray& setup :
              {QByteArray("ATE0"), QByteArray("AT+CMGF=1"), QByteArray("AT+CSCS=\"GSM\"")}) {
             if (command(setup) != Reply::Ok) {
-                throw Error(u"O modem recusou o comando "_s + QString::fromLatin1(setup) + u": "_s +
-                            lastAnswer_);
+                throw ModemRefusal(u"O modem recusou o comando "_s + QString::fromLatin1(setup) +
+                                   u": "_s + lastAnswer_);
             }
         }
     } catch (...) {
@@ -140,73 +177,110 @@ bool ModemDriver::isOnline() {
 }
 
 ModemDriver::Reply ModemDriver::exchange(const QByteArray& bytes, const QByteArray& echo,
-                                         bool promptAwaited, const QString& unanswered) {
+                                         bool promptAwaited, int timeoutMs,
+                                         const QString& unanswered) {
     serial_.discardInput(); // unsolicited lines of earlier are no part of this answer
-    const QDeadlineTimer deadline(answerTimeoutMs_);
-    QByteArray buffer;
+    const QDeadlineTimer deadline(timeoutMs);
+    AnswerScanner answer(promptAwaited);
+    Verdict verdict = Verdict::Incomplete;
+    bool timedOut = false;
     try {
         serial_.write(bytes, deadline);
-        for (;;) {
-            switch (judge(buffer, promptAwaited)) {
-            case Verdict::Ok:
-                lastAnswer_ = answerText(buffer, echo);
-                return Reply::Ok;
-            case Verdict::Error:
-                lastAnswer_ = answerText(buffer, echo);
-                return Reply::Error;
-            case Verdict::Prompt:
-                lastAnswer_ = answerText(buffer, echo);
-                return Reply::Prompt;
-            case Verdict::Incomplete:
+        while (verdict == Verdict::Incomplete) {
+            // Checked before every read: a modem that never stops talking would otherwise
+            // always have something to read.
+            const QByteArray more = deadline.hasExpired() ? QByteArray() : serial_.read(deadline);
+            if (more.isEmpty()) {
+                timedOut = true;
                 break;
             }
-            const QByteArray more = serial_.read(deadline);
-            if (more.isEmpty()) {
-                throw Error(unanswered);
-            }
-            buffer += more;
+            verdict = answer.add(more);
         }
     } catch (...) {
-        lastAnswer_ = answerText(buffer, echo);
+        lastAnswer_ = answer.text(echo);
         throw;
+    }
+    lastAnswer_ = answer.text(echo);
+    if (timedOut) {
+        recover();
+        throw Error(unanswered + u" em "_s + secondsText(timeoutMs) + u'.');
+    }
+    switch (verdict) {
+    case Verdict::Ok:
+        return Reply::Ok;
+    case Verdict::Prompt:
+        return Reply::Prompt;
+    default:
+        return Reply::Error;
     }
 }
 
+void ModemDriver::drain() {
+    constexpr int quietMs = 300;
+    const QDeadlineTimer limit(answerTimeoutMs_);
+    while (!limit.hasExpired()) {
+        const QDeadlineTimer quiet(std::min<qint64>(quietMs, limit.remainingTime()));
+        if (serial_.read(quiet).isEmpty()) {
+            return;
+        }
+    }
+}
+
+void ModemDriver::recover() {
+    if (recovering_ || serial_.interrupted() || !serial_.isOpen()) {
+        return;
+    }
+    recovering_ = true;
+    const QString answer = lastAnswer_;
+    try {
+        serial_.write(QByteArray(1, escape), QDeadlineTimer(answerTimeoutMs_));
+        drain();
+        constexpr int tries = 2;
+        for (int i = 0; i < tries; ++i) {
+            bool ok = false;
+            try {
+                ok = command("AT") == Reply::Ok;
+            } catch (const Error&) {
+                // no answer this time: try again
+            }
+            if (ok) {
+                drain(); // the answer of a command that was late, if it still comes
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        // The port failing here changes nothing: the step has failed already, and the next
+        // exchange will say what is wrong.
+    }
+    recovering_ = false;
+    lastAnswer_ = answer;
+}
+
 ModemDriver::Reply ModemDriver::command(const QByteArray& line) {
-    return exchange(line + '\r', line, false,
-                    u"O modem não respondeu ao comando "_s + commandName(line) + u"."_s);
+    return exchange(line + '\r', line, false, answerTimeoutMs_,
+                    u"O modem não respondeu ao comando "_s + commandName(line));
 }
 
 int ModemDriver::send(const QString& phone, const QString& text) {
+    if (!isDialable(phone)) {
+        throw Error(
+            u"O telefone \"%1\" tem caracteres que não são dígitos, \"+\" ou espaço."_s.arg(phone));
+    }
     if (!isOnline()) {
-        throw Error(u"O modem não está em linha."_s);
+        throw ModemRefusal(u"O modem não está em linha: "_s + lastAnswer_);
     }
     if (text.size() > maxMessageLength) {
         throw Error(u"A mensagem tem mais de "_s + QString::number(maxMessageLength) +
                     u" caracteres."_s);
     }
     const QByteArray start = "AT+CMGS=\"" + gsm_alphabet::encode(phone) + '"';
-    Reply reply = Reply::Error;
-    try {
-        reply = exchange(start + '\r', start, true, u"O modem não respondeu ao comando AT+CMGS."_s);
-    } catch (...) {
-        // A prompt that comes late would take the next command as message text: an escape
-        // cancels it (and means nothing to a modem that is not waiting for text).
-        if (!serial_.interrupted()) {
-            try {
-                serial_.write(QByteArray(1, escape), QDeadlineTimer(answerTimeoutMs_));
-            } catch (const std::exception&) {
-                // the port failing here changes nothing: the send has failed already
-            }
-        }
-        throw;
+    if (exchange(start + '\r', start, true, answerTimeoutMs_,
+                 u"O modem não respondeu ao comando AT+CMGS"_s) != Reply::Prompt) {
+        throw ModemRefusal(u"O modem recusou a mensagem: "_s + lastAnswer_);
     }
-    if (reply != Reply::Prompt) {
-        throw Error(u"O modem recusou a mensagem: "_s + lastAnswer_);
-    }
-    if (exchange(gsm_alphabet::encode(text) + ctrlZ, {}, false,
-                 u"O modem não confirmou o envio da mensagem."_s) != Reply::Ok) {
-        throw Error(u"O modem recusou a mensagem: "_s + lastAnswer_);
+    if (exchange(gsm_alphabet::encode(text) + ctrlZ, {}, false, sendTimeoutMs_,
+                 u"O modem não confirmou o envio da mensagem"_s) != Reply::Ok) {
+        throw ModemRefusal(u"O modem recusou a mensagem: "_s + lastAnswer_);
     }
     static const QRegularExpression reference(u"\\+CMGS:\\s*(\\d+)"_s);
     const QRegularExpressionMatch match = reference.match(lastAnswer_);

@@ -1,14 +1,15 @@
 #include "platform/modem/serial_port.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,10 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The speeds termios names; a port accepts no other without driver-specific calls.
 speed_t speedConstant(int baud) {
@@ -46,6 +43,10 @@ int remainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(std::min<qint64>(deadline.remainingTime(), 24 * 3600 * 1000));
 }
 
+QString portInUse(const QString& path) {
+    return u"A porta "_s + path + u" está em uso por outro programa."_s;
+}
+
 [[noreturn]] void throwInterrupted() {
     throw Error(u"Comunicação com o modem interrompida."_s);
 }
@@ -66,8 +67,21 @@ void SerialPort::open(const QString& path, int baud) {
     const speed_t speed = speedConstant(baud);
     const QByteArray encodedPath = QFile::encodeName(path);
     const int fd = ::open(encodedPath.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EBUSY) {
+        throw Error(portInUse(path)); // held by another with TIOCEXCL
+    }
     if (fd < 0) {
         throw Error(u"Não foi possível abrir a porta "_s + path + u": "_s + systemReason(errno));
+    }
+    // A lock on the device, besides TIOCEXCL, which does not hold back root: two runs
+    // started at once must not interleave their commands.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            throw Error(portInUse(path));
+        }
+        throw Error(u"Não foi possível reservar a porta "_s + path + u": "_s + systemReason(error));
     }
     termios settings{};
     if (tcgetattr(fd, &settings) != 0) {

@@ -23,9 +23,10 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens the device for exclusive use (TIOCEXCL, as a Windows COM port is) at `baud`
-    // bits per second, one of the standard termios speeds (50 to 4000000). Throws Error
-    // naming the path and the system's reason, or the refused speed.
+    // Opens the device for exclusive use (TIOCEXCL and an flock on it, as a Windows COM port
+    // is) at `baud` bits per second, one of the standard termios speeds (50 to 4000000).
+    // Throws Error naming the path and the system's reason, "A porta ... está em uso por
+    // outro programa." when another process holds it, or the refused speed.
     void open(const QString& path, int baud);
     void close();
     bool isOpen() const { return fd_ >= 0; }

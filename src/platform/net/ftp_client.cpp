@@ -1,6 +1,7 @@
 #include "platform/net/ftp_client.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <curl/curl.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -48,11 +50,48 @@ struct SlistDeleter {
 };
 using CurlList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// Why a call to `host` failed, in Portuguese (curl words its own texts in English); the
+// failures an upload meets in practice by name, the others by their number.
+QString curlReason(CURLcode code, const QString& host) {
+    // %1: the server.
+    static constexpr std::pair<CURLcode, const char16_t*> reasons[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, u"O nome do servidor %1 não foi encontrado"},
+        {CURLE_COULDNT_CONNECT, u"Não foi possível conectar ao servidor %1"},
+        {CURLE_OPERATION_TIMEDOUT, u"Tempo esgotado: o servidor %1 não respondeu"},
+        {CURLE_LOGIN_DENIED, u"O servidor recusou o usuário ou a senha"},
+        {CURLE_REMOTE_ACCESS_DENIED, u"O servidor negou o acesso"},
+        {CURLE_REMOTE_FILE_NOT_FOUND, u"O arquivo não existe no servidor"},
+        {CURLE_UPLOAD_FAILED, u"O servidor recusou o envio do arquivo"},
+        {CURLE_QUOTE_ERROR, u"O servidor recusou um comando"},
+        {CURLE_SEND_ERROR, u"A conexão com o servidor foi interrompida"},
+        {CURLE_RECV_ERROR, u"A conexão com o servidor foi interrompida"},
+        {CURLE_GOT_NOTHING, u"A conexão com o servidor foi interrompida"},
+        {CURLE_PARTIAL_FILE, u"A conexão com o servidor foi interrompida"},
+        {CURLE_WEIRD_SERVER_REPLY, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_WEIRD_PASV_REPLY, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_WEIRD_227_FORMAT, u"O servidor deu uma resposta inesperada"},
+        {CURLE_FTP_CANT_GET_HOST, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_FTP_ACCEPT_FAILED, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_FTP_ACCEPT_TIMEOUT, u"Não foi possível abrir a conexão de dados com o servidor"},
+        {CURLE_URL_MALFORMAT,
+         u"O caminho no servidor não é válido (um envio precisa do nome do arquivo)"},
+        {CURLE_READ_ERROR, u"Erro ao ler o arquivo a enviar"},
+        {CURLE_OUT_OF_MEMORY, u"Memória insuficiente"},
+    };
+    for (const auto& [known, text] : reasons) {
+        if (known == code) {
+            const QString reason = QString::fromUtf16(text);
+            return reason.contains(u"%1"_s) ? reason.arg(host) : reason;
+        }
+    }
+    return u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code));
+}
+
 // A line break or NUL in anything that goes into a command would end that command early
 // and let the rest of the text reach the server as a command of its own.
 void refuseLineBreaks(const QString& value, const QString& what) {
     if (value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0))) {
-        throw Error(u"The %1 holds a line break"_s.arg(what));
+        throw Error(u"%1 contém uma quebra de linha"_s.arg(what));
     }
 }
 
@@ -70,10 +109,11 @@ bool isReplyCode(const QByteArray& line) {
 struct FtpClient::Session {
     CurlMulti multi;
     CurlHandle handle;
-    std::array<char, CURL_ERROR_SIZE> errorText{};
     bool loggedIn = false;
     // Whether the control connection was still open at the end of the last call.
     bool connectionOpen = false;
+    // The server of the call, named in its failure.
+    QString host;
 
     // Replies: the lines of a multi-line reply still coming, the last complete reply, and
     // the last one received during the current call (empty when none came).
@@ -93,7 +133,7 @@ struct FtpClient::Session {
 
     Session() : multi(curl_multi_init()), handle(curl_easy_init()) {
         if (!multi || !handle) {
-            throw Error(u"curl cannot make a session"_s);
+            throw Error(u"Não foi possível iniciar uma sessão da biblioteca curl"_s);
         }
     }
 
@@ -163,8 +203,8 @@ struct FtpClient::Session {
             }
             const qint64 read = session->source->read(buffer, static_cast<qint64>(size * count));
             if (read < 0) {
-                session->localError = u"Read error on \"%1\": %2"_s.arg(
-                    session->source->fileName(), session->source->errorString());
+                session->localError = u"Erro ao ler o arquivo \"%1\": %2"_s.arg(
+                    session->source->fileName(), systemReason(session->source->errorString()));
                 return CURL_READFUNC_ABORT;
             }
             return static_cast<size_t>(read);
@@ -249,19 +289,19 @@ QByteArray serverUrl(const QString& host, quint16 port) {
 } // namespace
 
 FtpClient::Session& FtpClient::prepare() {
-    refuseLineBreaks(host_, u"host name"_s);
-    refuseLineBreaks(userName_, u"user name"_s);
-    refuseLineBreaks(password_, u"password"_s);
+    refuseLineBreaks(host_, u"O nome do servidor"_s);
+    refuseLineBreaks(userName_, u"O nome do usuário"_s);
+    refuseLineBreaks(password_, u"A senha"_s);
     if (!session_) {
         session_ = std::make_unique<Session>();
     }
     Session& s = *session_;
+    s.host = host_;
     CURL* h = s.handle.get();
     // Every option back to its default; the connection itself stays open.
     curl_easy_reset(h);
     const long seconds = wholeSeconds(timeoutMs_);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, s.errorText.data());
     curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs_));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
@@ -279,7 +319,6 @@ FtpClient::Session& FtpClient::prepare() {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
 
-    s.errorText[0] = 0;
     s.pendingLines.clear();
     s.callReply.clear();
     s.callCode = 0;
@@ -295,7 +334,7 @@ void FtpClient::perform(Session& s) {
     CURLM* multi = s.multi.get();
     CURL* h = s.handle.get();
     if (curl_multi_add_handle(multi, h) != CURLM_OK) {
-        throw Error(u"curl cannot start the call"_s);
+        throw Error(u"Não foi possível iniciar a chamada da biblioteca curl"_s);
     }
     CURLcode result = CURLE_OK;
     {
@@ -323,7 +362,7 @@ void FtpClient::perform(Session& s) {
                 code = curl_multi_poll(multi, nullptr, 0, pollIntervalMs, nullptr);
             }
             if (code != CURLM_OK) {
-                throw Error(QString::fromUtf8(curl_multi_strerror(code)));
+                throw Error(u"Erro %1 da biblioteca curl"_s.arg(static_cast<int>(code)));
             }
             if (running && !s.transferStarted && s.observer) {
                 s.observer->waiting();
@@ -345,9 +384,7 @@ void FtpClient::perform(Session& s) {
     if (s.callCode >= 400) {
         throw Error(s.callReply);
     }
-    const QString explanation = QString::fromUtf8(s.errorText.data());
-    throw Error(explanation.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result))
-                                      : explanation);
+    throw Error(curlReason(result, s.host));
 }
 
 void FtpClient::connect() {
@@ -378,7 +415,7 @@ void FtpClient::disconnect() noexcept {
 }
 
 void FtpClient::command(const QString& line) {
-    refuseLineBreaks(line, u"command"_s);
+    refuseLineBreaks(line, u"O comando"_s);
     Session& s = prepare();
     CURL* h = s.handle.get();
     // "*": curl goes on when the server refuses, so that the connection stays open; the
@@ -396,7 +433,7 @@ void FtpClient::command(const QString& line) {
     perform(s);
     s.loggedIn = true;
     if (s.callCode == 0) {
-        throw Error(u"The server gave no reply to %1"_s.arg(line.section(u' ', 0, 0)));
+        throw Error(u"O servidor não respondeu a %1"_s.arg(line.section(u' ', 0, 0)));
     }
     if (s.callCode >= 400) {
         throw Error(s.callReply);
@@ -412,16 +449,17 @@ void FtpClient::deleteFile(const QString& path) {
 }
 
 void FtpClient::rename(const QString& from, const QString& to) {
-    refuseLineBreaks(to, u"remote name"_s);
+    refuseLineBreaks(to, u"O nome remoto"_s);
     command(u"RNFR "_s + from);
     command(u"RNTO "_s + to);
 }
 
 void FtpClient::put(const QString& localPath, const QString& remotePath) {
-    refuseLineBreaks(remotePath, u"remote name"_s);
+    refuseLineBreaks(remotePath, u"O nome remoto"_s);
     QFile source(localPath);
     if (!source.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\". %2"_s.arg(localPath, source.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
+            localPath, systemReason(source.errorString())));
     }
     Session& s = prepare();
     CURL* h = s.handle.get();

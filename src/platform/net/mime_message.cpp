@@ -145,7 +145,7 @@ void MimeMessage::addAttachmentFile(const QString& path, const QString& fileName
     // Opened now to find out early whether it can be read at all; read when sent.
     LockedReadFile file(path, LockedReadFile::Sharing::DenyWriters);
     if (!QFileInfo(path).isFile()) {
-        throw Error(u"Cannot open file \"%1\". It is not a file"_s.arg(path));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\". Não é um arquivo"_s.arg(path));
     }
     attachments_.append(
         {windowsFileName(fileName.isEmpty() ? path : fileName), path, {}, file.file().size()});

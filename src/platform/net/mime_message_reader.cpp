@@ -2,6 +2,7 @@
 
 #include "platform/system/error.h"
 #include "platform/system/file_lock.h"
+#include "platform/system/system_reason.h"
 
 #include <cstring>
 
@@ -151,8 +152,8 @@ bool MimeMessageReader::refill() {
             const qint64 count = file_->file().read(block_.data(), blockBytes);
             if (count < 0) {
                 failed_ = true;
-                setErrorString(
-                    u"Read error on \"%1\": %2"_s.arg(piece.path, file_->file().errorString()));
+                setErrorString(u"Erro ao ler o arquivo \"%1\": %2"_s.arg(
+                    piece.path, systemReason(file_->file().errorString())));
                 return false;
             }
             if (count > 0) {

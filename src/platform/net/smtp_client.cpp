@@ -143,7 +143,7 @@ bool SmtpClient::connectToServer() {
          (tlsFromStart_ ? " (TLS)" : ""));
     if (tlsFromStart_) {
         if (!QSslSocket::supportsSsl()) {
-            fail(u"TLS is not available"_s);
+            fail(u"TLS não está disponível"_s);
             return false;
         }
         socket_->connectToHostEncrypted(host_, port_);
@@ -189,7 +189,7 @@ bool SmtpClient::hello() {
 
 bool SmtpClient::startTls() {
     if (!QSslSocket::supportsSsl()) {
-        fail(u"TLS is not available"_s);
+        fail(u"TLS não está disponível"_s);
         return false;
     }
     if (!command("STARTTLS", 220)) {
@@ -249,7 +249,7 @@ bool SmtpClient::authLogin() {
 bool SmtpClient::mailFrom(const QString& sender, qint64 size) {
     clearReply();
     if (!safeArgument(sender)) {
-        fail(u"The sender address holds a line break"_s);
+        fail(u"O endereço do remetente contém uma quebra de linha"_s);
         return false;
     }
     QByteArray line = "MAIL FROM:<" + sender.toUtf8() + '>';
@@ -262,7 +262,7 @@ bool SmtpClient::mailFrom(const QString& sender, qint64 size) {
 bool SmtpClient::mailTo(const QString& recipient) {
     clearReply();
     if (!safeArgument(recipient)) {
-        fail(u"The recipient address holds a line break"_s);
+        fail(u"O endereço do destinatário contém uma quebra de linha"_s);
         return false;
     }
     if (!command("RCPT TO:<" + recipient.toUtf8() + '>', 250)) {
@@ -292,7 +292,7 @@ bool SmtpClient::mailData(QIODevice& message) {
         if (count < 0) {
             // Without the end line the server drops what it got: better no message than
             // half of one.
-            fail(u"The message could not be read: %1"_s.arg(message.errorString()));
+            fail(u"Não foi possível ler a mensagem: %1"_s.arg(message.errorString()));
             close();
             return false;
         }
@@ -339,7 +339,7 @@ bool SmtpClient::sendLine(const QByteArray& line) {
 
 bool SmtpClient::write(const QByteArray& bytes, qint64 backlog) {
     if (!isConnected()) {
-        fail(u"Not connected"_s);
+        fail(u"Não conectado"_s);
         return false;
     }
     if (socket_->write(bytes) != bytes.size()) {
@@ -361,7 +361,7 @@ bool SmtpClient::write(const QByteArray& bytes, qint64 backlog) {
 
 bool SmtpClient::readReply(int lineTimeoutMs) {
     if (!socket_) {
-        fail(u"Not connected"_s);
+        fail(u"Não conectado"_s);
         return false;
     }
     bool started = false;
@@ -370,12 +370,12 @@ bool SmtpClient::readReply(int lineTimeoutMs) {
         const QDeadlineTimer deadline(lineTimeoutMs);
         while (!socket_->canReadLine()) {
             if (socket_->bytesAvailable() > maxReplyLine) {
-                fail(u"Reply line too long"_s);
+                fail(u"Linha de resposta longa demais"_s);
                 return false;
             }
             if (socket_->state() != QAbstractSocket::ConnectedState &&
                 socket_->bytesAvailable() == 0) {
-                fail(u"Connection closed by the server"_s);
+                fail(u"Conexão fechada pelo servidor"_s);
                 return false;
             }
             const qint64 left = deadline.remainingTime();
@@ -384,7 +384,7 @@ bool SmtpClient::readReply(int lineTimeoutMs) {
                     break;
                 }
                 fail(socket_->error() == QAbstractSocket::SocketTimeoutError || left <= 0
-                         ? u"Time-out: no reply from the server within %1 ms"_s.arg(lineTimeoutMs)
+                         ? u"Tempo esgotado: o servidor não respondeu em %1 ms"_s.arg(lineTimeoutMs)
                          : socket_->errorString());
                 return false;
             }
@@ -399,13 +399,13 @@ bool SmtpClient::readReply(int lineTimeoutMs) {
             started = true;
         }
         if (!reply_.addLine(raw)) {
-            fail(u"Not an SMTP reply: %1"_s.arg(reply_.lastLine()));
+            fail(u"Não é uma resposta SMTP: %1"_s.arg(reply_.lastLine()));
             return false;
         }
         if (reply_.isComplete()) {
             return true;
         }
     }
-    fail(u"Reply too long"_s);
+    fail(u"Resposta longa demais"_s);
     return false;
 }

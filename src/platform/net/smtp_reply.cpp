@@ -16,57 +16,57 @@ struct CodeText {
     const char16_t* text;
 };
 
-// RFC 3463, section 3: the description of every subject.detail pair it defines.
+// RFC 3463, section 3: the description of every subject.detail pair it defines, in Portuguese.
 constexpr std::array codeTexts{
-    CodeText{0, 0, u"Other undefined Status"},
-    CodeText{1, 0, u"Other address status"},
-    CodeText{1, 1, u"Bad destination mailbox address"},
-    CodeText{1, 2, u"Bad destination system address"},
-    CodeText{1, 3, u"Bad destination mailbox address syntax"},
-    CodeText{1, 4, u"Destination mailbox address ambiguous"},
-    CodeText{1, 5, u"Destination address valid"},
-    CodeText{1, 6, u"Destination mailbox has moved, No forwarding address"},
-    CodeText{1, 7, u"Bad sender's mailbox address syntax"},
-    CodeText{1, 8, u"Bad sender's system address"},
-    CodeText{2, 0, u"Other or undefined mailbox status"},
-    CodeText{2, 1, u"Mailbox disabled, not accepting messages"},
-    CodeText{2, 2, u"Mailbox full"},
-    CodeText{2, 3, u"Message length exceeds administrative limit"},
-    CodeText{2, 4, u"Mailing list expansion problem"},
-    CodeText{3, 0, u"Other or undefined mail system status"},
-    CodeText{3, 1, u"Mail system full"},
-    CodeText{3, 2, u"System not accepting network messages"},
-    CodeText{3, 3, u"System not capable of selected features"},
-    CodeText{3, 4, u"Message too big for system"},
-    CodeText{3, 5, u"System incorrectly configured"},
-    CodeText{4, 0, u"Other or undefined network or routing status"},
-    CodeText{4, 1, u"No answer from host"},
-    CodeText{4, 2, u"Bad connection"},
-    CodeText{4, 3, u"Directory server failure"},
-    CodeText{4, 4, u"Unable to route"},
-    CodeText{4, 5, u"Mail system congestion"},
-    CodeText{4, 6, u"Routing loop detected"},
-    CodeText{4, 7, u"Delivery time expired"},
-    CodeText{5, 0, u"Other or undefined protocol status"},
-    CodeText{5, 1, u"Invalid command"},
-    CodeText{5, 2, u"Syntax error"},
-    CodeText{5, 3, u"Too many recipients"},
-    CodeText{5, 4, u"Invalid command arguments"},
-    CodeText{5, 5, u"Wrong protocol version"},
-    CodeText{6, 0, u"Other or undefined media error"},
-    CodeText{6, 1, u"Media not supported"},
-    CodeText{6, 2, u"Conversion required and prohibited"},
-    CodeText{6, 3, u"Conversion required but not supported"},
-    CodeText{6, 4, u"Conversion with loss performed"},
-    CodeText{6, 5, u"Conversion Failed"},
-    CodeText{7, 0, u"Other or undefined security status"},
-    CodeText{7, 1, u"Delivery not authorized, message refused"},
-    CodeText{7, 2, u"Mailing list expansion prohibited"},
-    CodeText{7, 3, u"Security conversion required but not possible"},
-    CodeText{7, 4, u"Security features not supported"},
-    CodeText{7, 5, u"Cryptographic failure"},
-    CodeText{7, 6, u"Cryptographic algorithm not supported"},
-    CodeText{7, 7, u"Message integrity failure"},
+    CodeText{0, 0, u"Outro estado não definido"},
+    CodeText{1, 0, u"Outro estado de endereço"},
+    CodeText{1, 1, u"Endereço da caixa postal de destino inválido"},
+    CodeText{1, 2, u"Endereço do sistema de destino inválido"},
+    CodeText{1, 3, u"Sintaxe inválida no endereço da caixa postal de destino"},
+    CodeText{1, 4, u"Endereço da caixa postal de destino ambíguo"},
+    CodeText{1, 5, u"Endereço de destino válido"},
+    CodeText{1, 6, u"A caixa postal de destino mudou, sem endereço de encaminhamento"},
+    CodeText{1, 7, u"Sintaxe inválida no endereço da caixa postal do remetente"},
+    CodeText{1, 8, u"Endereço do sistema do remetente inválido"},
+    CodeText{2, 0, u"Outro estado de caixa postal, ou não definido"},
+    CodeText{2, 1, u"Caixa postal desativada, não aceita mensagens"},
+    CodeText{2, 2, u"Caixa postal cheia"},
+    CodeText{2, 3, u"O tamanho da mensagem excede o limite administrativo"},
+    CodeText{2, 4, u"Problema na expansão da lista de distribuição"},
+    CodeText{3, 0, u"Outro estado do sistema de correio, ou não definido"},
+    CodeText{3, 1, u"Sistema de correio cheio"},
+    CodeText{3, 2, u"O sistema não aceita mensagens da rede"},
+    CodeText{3, 3, u"O sistema não suporta os recursos escolhidos"},
+    CodeText{3, 4, u"Mensagem grande demais para o sistema"},
+    CodeText{3, 5, u"Sistema configurado incorretamente"},
+    CodeText{4, 0, u"Outro estado de rede ou de roteamento, ou não definido"},
+    CodeText{4, 1, u"O servidor não responde"},
+    CodeText{4, 2, u"Conexão ruim"},
+    CodeText{4, 3, u"Falha do servidor de diretório"},
+    CodeText{4, 4, u"Não foi possível rotear"},
+    CodeText{4, 5, u"Congestionamento do sistema de correio"},
+    CodeText{4, 6, u"Laço de roteamento detectado"},
+    CodeText{4, 7, u"Prazo de entrega expirado"},
+    CodeText{5, 0, u"Outro estado de protocolo, ou não definido"},
+    CodeText{5, 1, u"Comando inválido"},
+    CodeText{5, 2, u"Erro de sintaxe"},
+    CodeText{5, 3, u"Destinatários demais"},
+    CodeText{5, 4, u"Argumentos de comando inválidos"},
+    CodeText{5, 5, u"Versão de protocolo errada"},
+    CodeText{6, 0, u"Outro erro de mídia, ou não definido"},
+    CodeText{6, 1, u"Mídia não suportada"},
+    CodeText{6, 2, u"Conversão necessária e proibida"},
+    CodeText{6, 3, u"Conversão necessária mas não suportada"},
+    CodeText{6, 4, u"Conversão feita com perda"},
+    CodeText{6, 5, u"A conversão falhou"},
+    CodeText{7, 0, u"Outro estado de segurança, ou não definido"},
+    CodeText{7, 1, u"Entrega não autorizada, mensagem recusada"},
+    CodeText{7, 2, u"Expansão da lista de distribuição proibida"},
+    CodeText{7, 3, u"Conversão de segurança necessária mas impossível"},
+    CodeText{7, 4, u"Recursos de segurança não suportados"},
+    CodeText{7, 5, u"Falha criptográfica"},
+    CodeText{7, 6, u"Algoritmo criptográfico não suportado"},
+    CodeText{7, 7, u"Falha de integridade da mensagem"},
 };
 
 } // namespace
@@ -116,13 +116,13 @@ QString describeEnhancedCode(const SmtpEnhancedCode& code) {
     QString text;
     switch (code.klass) {
     case 2:
-        text = u"Success-"_s;
+        text = u"Sucesso-"_s;
         break;
     case 4:
-        text = u"Persistent Transient Failure-"_s;
+        text = u"Falha temporária-"_s;
         break;
     case 5:
-        text = u"Permanent Failure-"_s;
+        text = u"Falha permanente-"_s;
         break;
     default:
         text = u"?\?\?-"_s; // escaped: three question marks and "-" form a trigraph

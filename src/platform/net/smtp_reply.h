@@ -48,8 +48,8 @@ QString decodeReplyLine(const QByteArray& raw);
 // three-digit code), or 0.0.0.
 SmtpEnhancedCode parseEnhancedCode(const QString& reply);
 
-// The description of an enhanced status code: the class word ("Success-",
-// "Persistent Transient Failure-", "Permanent Failure-" for 2, 4, 5; "???-" for any
-// other class) followed by the description of subject.detail (RFC 3463; "Other undefined
-// Status" for 0.0, nothing for a pair without one).
+// The description of an enhanced status code: the class word ("Sucesso-",
+// "Falha temporária-", "Falha permanente-" for 2, 4, 5; "???-" for any
+// other class) followed by the description of subject.detail (RFC 3463, in Portuguese; "Outro
+// estado não definido" for 0.0, nothing for a pair without one).
 QString describeEnhancedCode(const SmtpEnhancedCode& code);

@@ -2,6 +2,7 @@
 
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <QPrintEngine>
@@ -28,8 +29,8 @@ HeldPrintJob::HeldPrintJob(QPrinter& printer) : printer_(printer) {
     QTemporaryFile file(folders::temp() + u"print-job-XXXXXX.prn"_s);
     file.setAutoRemove(false);
     if (!file.open()) {
-        throw Error(
-            u"Cannot make a temporary file for the print job: %1"_s.arg(file.errorString()));
+        throw Error(u"Não foi possível criar um arquivo temporário para a impressão: %1"_s.arg(
+            systemReason(file.errorString())));
     }
     heldFile_ = file.fileName();
     printer_.setOutputFileName(heldFile_);
@@ -87,7 +88,7 @@ void HeldPrintJob::finish() {
                                   printer_.docName().toLocal8Bit().constData(),
                                   static_cast<int>(cupsOptions.size()), cupsOptions.data());
     if (job == 0) {
-        throw Error(u"The printer \"%1\" did not take the job: %2"_s.arg(
+        throw Error(u"A impressora \"%1\" não aceitou a impressão: %2"_s.arg(
             printer_.printerName(), QString::fromLocal8Bit(cupsLastErrorString())));
     }
 }

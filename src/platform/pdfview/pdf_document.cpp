@@ -5,23 +5,21 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <poppler-qt6.h>
 
 using namespace Qt::StringLiterals;
 
 PdfDocument::PdfDocument(const QString& path) : path_(path) {
     if (!QFileInfo(path).isFile()) {
-        throw Error(
-            u"The PDF file does not exist:\r\"%1\""_s.arg(QFileInfo(path).absoluteFilePath()));
+        throw Error(u"O arquivo PDF não existe:\r\"%1\""_s.arg(QFileInfo(path).absoluteFilePath()));
     }
     document_ = Poppler::Document::load(path);
     if (!document_) {
-        throw Error(u"The file is not a readable PDF document:\r\"%1\""_s.arg(
+        throw Error(u"O arquivo não é um documento PDF legível:\r\"%1\""_s.arg(
             QFileInfo(path).absoluteFilePath()));
     }
     if (document_->isLocked()) {
-        throw Error(u"The PDF document is protected by a password:\r\"%1\""_s.arg(
+        throw Error(u"O documento PDF é protegido por senha:\r\"%1\""_s.arg(
             QFileInfo(path).absoluteFilePath()));
     }
     document_->setPaperColor(Qt::white);
@@ -48,44 +46,15 @@ PdfPage PdfDocument::page(int index) const {
     checkIndex(index);
     std::unique_ptr<Poppler::Page> page = document_->page(index);
     if (!page) {
-        throw Error(u"Page %1 of \"%2\" cannot be read."_s.arg(index + 1).arg(path_));
+        throw Error(u"Não foi possível ler a página %1 de \"%2\"."_s.arg(index + 1).arg(path_));
     }
     return PdfPage(std::move(page));
 }
 
 void PdfDocument::checkIndex(int index) const {
     if (index < 0 || index >= pageCount()) {
-        throw Error(
-            u"Page %1 is not in \"%2\", which has %3 pages."_s.arg(index + 1).arg(path_).arg(
-                pageCount()));
+        throw Error(u"A página %1 não existe em \"%2\", que tem %3 páginas."_s.arg(index + 1)
+                        .arg(path_)
+                        .arg(pageCount()));
     }
-}
-
-bool copyFileReplacing(const QString& source, const QString& target) {
-    const QFileInfo to(target);
-    if (to.exists() && to.canonicalFilePath() == QFileInfo(source).canonicalFilePath()) {
-        return false;
-    }
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw Error(u"The file \"%1\" cannot be read: %2"_s.arg(source, in.errorString()));
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
-    constexpr qint64 chunk = qint64{1} << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(chunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
-            throw Error(u"The file \"%1\" cannot be read: %2"_s.arg(source, in.errorString()));
-        }
-        if (out.write(bytes) != bytes.size()) {
-            throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-        }
-    }
-    if (!out.commit()) {
-        throw Error(u"The file \"%1\" cannot be saved: %2"_s.arg(target, out.errorString()));
-    }
-    return true;
 }

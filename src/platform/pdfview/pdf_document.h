@@ -38,8 +38,3 @@ private:
     std::unique_ptr<Poppler::Document> document_;
     std::vector<QSizeF> pageSizes_;
 };
-
-// Copies the file at `source` byte for byte to `target`, replacing an existing file only once
-// the copy is complete. Returns false, copying nothing, when both name the same file. Throws
-// Error naming the file that cannot be read or written.
-bool copyFileReplacing(const QString& source, const QString& target);

@@ -22,7 +22,8 @@ QImage PdfPage::render(double scale, const QRect& area) const {
                                         : page_->renderToImage(dpi, dpi, area.x(), area.y(),
                                                                area.width(), area.height());
     if (image.isNull()) {
-        throw Error(u"Page %1 of the PDF document cannot be drawn."_s.arg(page_->index() + 1));
+        throw Error(
+            u"Não foi possível desenhar a página %1 do documento PDF."_s.arg(page_->index() + 1));
     }
     return image;
 }

@@ -3,9 +3,11 @@
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_printing.h"
+#include "platform/system/application_title.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,18 +29,18 @@ using namespace Qt::StringLiterals;
 PdfPreviewWindow::PdfPreviewWindow(const QString& title, const QString& pdfPath, QWidget* parent)
     : QDialog(parent), document_(std::make_shared<PdfDocument>(pdfPath)),
       view_(new PdfPageView(this)), zoomLabel_(new QLabel(this)),
-      printButton_(new QPushButton(u"Print..."_s, this)),
-      saveButton_(new QPushButton(u"Save..."_s, this)) {
+      printButton_(new QPushButton(u"Imprimir..."_s, this)),
+      saveButton_(new QPushButton(u"Salvar..."_s, this)) {
     setWindowTitle(title);
     setModal(true);
     setSizeGripEnabled(true);
 
-    auto* zoomOut = new QPushButton(u"Zoom Out"_s, this);
-    auto* zoomIn = new QPushButton(u"Zoom In"_s, this);
-    auto* actualSize = new QPushButton(u"Actual Size"_s, this);
+    auto* zoomOut = new QPushButton(u"Diminuir"_s, this);
+    auto* zoomIn = new QPushButton(u"Aumentar"_s, this);
+    auto* actualSize = new QPushButton(u"Normal"_s, this);
     QPushButton* print = printButton_;
     QPushButton* save = saveButton_;
-    auto* close = new QPushButton(u"Close"_s, this);
+    auto* close = new QPushButton(u"Fechar"_s, this);
     zoomOut->setObjectName(u"zoomOutButton"_s);
     zoomIn->setObjectName(u"zoomInButton"_s);
     actualSize->setObjectName(u"actualSizeButton"_s);
@@ -53,7 +55,7 @@ PdfPreviewWindow::PdfPreviewWindow(const QString& title, const QString& pdfPath,
     zoomLabel_->setMinimumWidth(fontMetrics().horizontalAdvance(u"0000%"_s));
     zoomLabel_->setAlignment(Qt::AlignCenter);
     auto* pages = new QLabel(
-        document_->pageCount() == 1 ? u"1 page"_s : u"%1 pages"_s.arg(document_->pageCount()),
+        document_->pageCount() == 1 ? u"1 página"_s : u"%1 páginas"_s.arg(document_->pageCount()),
         this);
     pages->setObjectName(u"pageCountLabel"_s);
 
@@ -156,8 +158,8 @@ void PdfPreviewWindow::save() {
         return; // the shortcut too
     }
     QFileDialog dialog(
-        this, u"Save As"_s, folders::documents() + QFileInfo(document_->path()).fileName(),
-        options_.saveFilter.isEmpty() ? u"PDF files (*.pdf)"_s : options_.saveFilter);
+        this, u"Salvar como"_s, folders::documents() + QFileInfo(document_->path()).fileName(),
+        options_.saveFilter.isEmpty() ? u"Arquivos PDF (*.pdf)"_s : options_.saveFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"pdf"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -176,5 +178,5 @@ void PdfPreviewWindow::showZoom(double percent) {
 
 void PdfPreviewWindow::reportFailure(const QString& text) {
     // As an error that escaped a window's handler: a box titled with the application's name.
-    Interaction::current().showError(QGuiApplication::applicationDisplayName(), text);
+    Interaction::current().showError(applicationTitle(), text);
 }

@@ -25,9 +25,10 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
     const int first = range.first;
     const int last = range.last == 0 ? count : range.last;
     if (first < 1 || last > count || first > last) {
-        throw Error(u"Pages %1 to %2 cannot be printed: the document has %3 pages."_s.arg(first)
-                        .arg(last)
-                        .arg(count));
+        throw Error(
+            u"As páginas %1 a %2 não podem ser impressas: o documento tem %3 páginas."_s.arg(first)
+                .arg(last)
+                .arg(count));
     }
 
     printer.setDocName(jobTitle);
@@ -41,7 +42,7 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
     HeldPrintJob job(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw Error(u"The printer \"%1\" cannot be started."_s.arg(printer.printerName()));
+        throw Error(u"Não foi possível iniciar a impressora \"%1\"."_s.arg(printer.printerName()));
     }
 
     const int dpi = std::min(printer.resolution(), maximumDpi);
@@ -57,7 +58,7 @@ bool PdfPrinting::print(const PdfDocument& document, QPrinter& printer, const QS
                 return false;
             }
             if (number > first && !printer.newPage()) {
-                throw Error(u"The printer did not accept page %1."_s.arg(number));
+                throw Error(u"A impressora não aceitou a página %1."_s.arg(number));
             }
             const PdfPage page = document.page(number - 1);
             const QSizeF points = page.size();

@@ -20,8 +20,9 @@ const QColor hitColour(128, 128, 128, 110);    // grey
 } // namespace
 
 PdfSearchPanel::PdfSearchPanel(QWidget* parent)
-    : QWidget(parent), box_(new QLineEdit(this)), findButton_(new QPushButton(u"Find"_s, this)),
-      stopButton_(new QPushButton(u"Stop"_s, this)), status_(new QLabel(this)),
+    : QWidget(parent), box_(new QLineEdit(this)),
+      findButton_(new QPushButton(u"Pesquisar"_s, this)),
+      stopButton_(new QPushButton(u"Parar"_s, this)), status_(new QLabel(this)),
       list_(new QListWidget(this)) {
     setMinimumSize(minimumPanelWidth, minimumPanelHeight);
     setAutoFillBackground(true);
@@ -30,7 +31,7 @@ PdfSearchPanel::PdfSearchPanel(QWidget* parent)
     setPalette(white);
 
     box_->setObjectName(u"searchBox"_s);
-    box_->setPlaceholderText(u"Text to find"_s);
+    box_->setPlaceholderText(u"Texto a pesquisar"_s);
     box_->setClearButtonEnabled(true);
     findButton_->setObjectName(u"findButton"_s);
     stopButton_->setObjectName(u"stopButton"_s);
@@ -113,7 +114,7 @@ void PdfSearchPanel::search(const QString& text) {
         Q_EMIT searchFinished();
         return;
     }
-    status_->setText(u"Searching..."_s);
+    status_->setText(u"Pesquisando..."_s);
     stopButton_->setEnabled(true);
     task_ = std::make_unique<PdfSearchTask>(document_->path(), text);
     connect(task_.get(), &PdfSearchTask::pageSearched, this, &PdfSearchPanel::addHits);
@@ -130,12 +131,13 @@ void PdfSearchPanel::stop() {
 void PdfSearchPanel::addHits(int page, int pageCount, const QList<PdfSearchHit>& hits) {
     for (const PdfSearchHit& hit : hits) {
         hits_.append(hit);
-        auto* item = new QListWidgetItem(u"Page %1: %2"_s.arg(hit.page + 1).arg(hit.context));
+        auto* item = new QListWidgetItem(u"Página %1: %2"_s.arg(hit.page + 1).arg(hit.context));
         item->setToolTip(hit.context);
         list_->addItem(item);
     }
     status_->setText(
-        u"Searching page %1 of %2: %3 found"_s.arg(page + 1).arg(pageCount).arg(hits_.size()));
+        u"Pesquisando a página %1 de %2: %3 encontrado(s)"_s.arg(page + 1).arg(pageCount).arg(
+            hits_.size()));
     if (!hits.isEmpty()) {
         updateMarks();
     }
@@ -150,11 +152,12 @@ void PdfSearchPanel::finish(bool cancelled, const QString& error) {
     if (!error.isEmpty()) {
         status_->setText(error);
     } else if (cancelled) {
-        status_->setText(u"Search stopped: %1 found"_s.arg(hits_.size()));
+        status_->setText(u"Pesquisa interrompida: %1 encontrado(s)"_s.arg(hits_.size()));
     } else if (hits_.isEmpty()) {
-        status_->setText(u"Not found"_s);
+        status_->setText(u"Texto não encontrado"_s);
     } else {
-        status_->setText(hits_.size() == 1 ? u"1 found"_s : u"%1 found"_s.arg(hits_.size()));
+        status_->setText(hits_.size() == 1 ? u"1 encontrado"_s
+                                           : u"%1 encontrados"_s.arg(hits_.size()));
     }
     Q_EMIT searchFinished();
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <zint.h>
 
 using namespace Qt::StringLiterals;
@@ -51,13 +53,60 @@ Across onDots(const BarcodeElement& element, const QString& value, const Box& bo
     }
     if (dots < 1) {
         throw Error(
-            u"The bar code \"%1\" needs %2 mm at one printer dot per bar width and "
-            u"does not fit its box %3 mm wide."_s.arg(value, QString::number(modules * dot, 'f', 1),
-                                                      QString::number(box.width, 'f', 1)));
+            u"O código de barras \"%1\" precisa de %2 mm com um ponto da impressora por "
+            u"largura de barra e não cabe na sua caixa de %3 mm de largura."_s.arg(
+                value, QString::number(modules * dot, 'f', 1), QString::number(box.width, 'f', 1)));
     }
     const double module = dots * dot;
     const double centred = box.x + (box.width - modules * module) / 2;
     return {std::round(centred / dot) * dot, module};
+}
+
+// Why Zint refused a value, in Portuguese (its own text is English).
+QString refusalOf(int code) {
+    static constexpr std::pair<int, const char16_t*> reasons[] = {
+        {ZINT_ERROR_TOO_LONG,
+         u"o código tem um comprimento que este tipo de código de barras não aceita"},
+        {ZINT_ERROR_INVALID_DATA,
+         u"o código tem caracteres que este tipo de código de barras não aceita"},
+        {ZINT_ERROR_INVALID_CHECK, u"o dígito verificador está errado"},
+        {ZINT_ERROR_MEMORY, u"memória insuficiente"},
+    };
+    for (const auto& [known, text] : reasons) {
+        if (known == code) {
+            return QString::fromUtf16(text);
+        }
+    }
+    return u"erro %1 da biblioteca de códigos de barras"_s.arg(code);
+}
+
+// One piece of the line under the bars, centred over the modules from `from` to `to` of the
+// symbol (quiet zones included); no span: centred in the box.
+struct CaptionPiece {
+    QString text;
+    double from = 0;
+    double to = 0;
+};
+
+// The line under the bars. Always the value as the list wrote it, from our own text: Zint's
+// copy reads the bytes 0x80 to 0x9F as Latin-1 control characters and loses "€", "Š"...
+// An EAN-13 (its digits, the check digit Zint completed included, are plain ASCII) prints in
+// its usual grouping: the first digit left of the start guard, then six digits under each
+// half of the bars. `barsStart` is the module where the start guard begins.
+std::vector<CaptionPiece> captionOf(int symbology, const QString& value, const char* zintText,
+                                    double barsStart) {
+    const QString digits = QString::fromLatin1(zintText);
+    const bool ean13 =
+        symbology == BARCODE_EANX && digits.size() == 13 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+    if (!ean13) {
+        return {{value}};
+    }
+    // Modules of an EAN-13 from its start guard: guard 3, six digits of 7, centre guard 5,
+    // six digits of 7, end guard 3.
+    return {{digits.left(1), barsStart - 8, barsStart - 1},
+            {digits.mid(1, 6), barsStart + 3, barsStart + 45},
+            {digits.mid(7, 6), barsStart + 50, barsStart + 92}};
 }
 
 } // namespace
@@ -86,7 +135,7 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     }
     const std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) {
-        throw Error(u"The bar code library could not start."_s);
+        throw Error(u"Não foi possível iniciar a biblioteca de códigos de barras."_s);
     }
     symbol->symbology = symbologyFor(element.type, value);
     // The text is drawn here, in a PDF font, under bars that fill the rest of the box.
@@ -102,18 +151,22 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
     const int encoded =
         ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                         static_cast<int>(data.size()));
-    if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR ||
-        symbol->vector == nullptr) {
-        throw Error(u"The bar code \"%1\" cannot be made: %2"_s.arg(
-            value, QString::fromUtf8(symbol->errtxt)));
+    const int drawn = encoded >= ZINT_ERROR ? encoded : ZBarcode_Buffer_Vector(symbol.get(), 0);
+    if (drawn >= ZINT_ERROR || symbol->vector == nullptr) {
+        throw Error(u"Não foi possível gerar o código de barras \"%1\": %2."_s.arg(
+            value, refusalOf(drawn >= ZINT_ERROR ? drawn : ZINT_ERROR_MEMORY)));
     }
     const zint_vector& vector = *symbol->vector;
 
     Font font;
     font.sizePt = element.textSizePt;
-    // Zint fills `text` with the value as printed (an EAN-13 with its check digit).
-    const QString caption = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
-    const bool withText = element.showText && !caption.isEmpty();
+    double barsStart = vector.width;
+    for (const zint_vector_rect* rect = vector.rectangles; rect != nullptr; rect = rect->next) {
+        barsStart = std::min(barsStart, static_cast<double>(rect->x));
+    }
+    const std::vector<CaptionPiece> caption =
+        captionOf(symbol->symbology, value, reinterpret_cast<const char*>(symbol->text), barsStart);
+    const bool withText = element.showText;
     const double textHeight = withText ? std::min(metrics.lineHeight(font), box.height / 2) : 0;
     const double barsHeight = box.height - textHeight;
     if (vector.width <= 0 || vector.height <= 0 || barsHeight <= 0) {
@@ -132,16 +185,21 @@ void appendBarcode(const BarcodeElement& element, const QString& value, const Bo
         out.emplace_back(bar);
     }
     if (withText) {
-        TextOp text;
-        text.font = font;
-        text.color = element.color;
-        text.text = caption;
-        text.x = box.x + (box.width - metrics.width(font, caption)) / 2;
-        text.baseline = box.y + barsHeight + 0.3 * font.sizePt * mmPerPt + metrics.ascent(font);
-        if (text.baseline > box.y + box.height) {
-            text.baseline = box.y + box.height;
+        const double baseline =
+            std::min(box.y + barsHeight + 0.3 * font.sizePt * mmPerPt + metrics.ascent(font),
+                     box.y + box.height);
+        for (const CaptionPiece& piece : caption) {
+            TextOp text;
+            text.font = font;
+            text.color = element.color;
+            text.text = piece.text;
+            const double width = metrics.width(font, piece.text);
+            text.x = piece.to > piece.from
+                         ? across.left + (piece.from + piece.to) / 2 * sx - width / 2
+                         : box.x + (box.width - width) / 2;
+            text.baseline = baseline;
+            out.emplace_back(std::move(text));
         }
-        out.emplace_back(std::move(text));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/content_spill.h"
 
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +40,13 @@ int unnamedFile(const QString& folder) {
 
 } // namespace
 
-ContentSpill::ContentSpill(const QString& folder) : fd_(unnamedFile(folder)), folder_(folder) {
+ContentSpill::ContentSpill(const QString& folder, const QString& servedFile)
+    : fd_(unnamedFile(folder)), folder_(folder), servedFile_(servedFile) {
     if (fd_ < 0) {
-        fail(u"Cannot create a temporary file for the pages of the PDF in \"%1\"."_s.arg(
-                 QDir::toNativeSeparators(folder)),
-             errno);
+        fail(
+            u"Não foi possível criar um arquivo temporário para as páginas do PDF em \"%1\"."_s.arg(
+                QDir::toNativeSeparators(folder)),
+            errno);
     }
     buffer_.reserve(bufferSize);
 }
@@ -55,7 +58,7 @@ ContentSpill::~ContentSpill() {
 }
 
 void ContentSpill::fail(const QString& what, int error) const {
-    throw Error(u"%1 %2"_s.arg(what, QString::fromLocal8Bit(std::strerror(error))));
+    throw Error(u"%1 %2"_s.arg(what, systemReason(error)));
 }
 
 void ContentSpill::attach(HPDF_Page page, Source& source) {
@@ -74,7 +77,7 @@ void ContentSpill::attach(HPDF_Page page, Source& source) {
         HPDF_CallbackReader_New(page->mmgr, &ContentSpill::read, &ContentSpill::seek,
                                 &ContentSpill::tell, &ContentSpill::size, &source);
     if (reader == nullptr) {
-        throw Error(u"Cannot keep a page of the PDF: out of memory."_s);
+        throw Error(u"Não foi possível guardar uma página do PDF: memória insuficiente."_s);
     }
     // The page's content stream reads from here from now on; libharu's own buffer goes.
     attr->contents->stream = reader;
@@ -116,9 +119,14 @@ void ContentSpill::flush() {
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n <= 0 && !servedFile_.isEmpty()) {
+            // The pages wait on the disk the PDF goes to: its failure is the PDF's.
+            throw Error(u"Não foi possível gravar o arquivo \"%1\": %2."_s.arg(
+                servedFile_, systemReason(n < 0 ? errno : ENOSPC)));
+        }
         if (n <= 0) {
-            fail(u"Cannot keep the pages of the PDF in a temporary file in \"%1\"."_s.arg(
-                     QDir::toNativeSeparators(folder_)),
+            fail(u"Não foi possível guardar as páginas do PDF num arquivo temporário em \"%1\"."_s
+                     .arg(QDir::toNativeSeparators(folder_)),
                  n < 0 ? errno : ENOSPC);
         }
         data += n;

@@ -21,8 +21,10 @@ namespace report {
 // thread; the document must be saved while this object lives.
 class ContentSpill {
 public:
-    // A file in `folder` (an existing, writable folder). Throws Error when none can be made.
-    explicit ContentSpill(const QString& folder);
+    // A file in `folder` (an existing, writable folder). A failure to write it (a full disk)
+    // is a failure to write `servedFile`, the PDF whose pages it holds, as messages name it
+    // (empty: a temporary file). Throws Error when none can be made.
+    explicit ContentSpill(const QString& folder, const QString& servedFile = {});
     ~ContentSpill();
     ContentSpill(const ContentSpill&) = delete;
     ContentSpill& operator=(const ContentSpill&) = delete;
@@ -59,6 +61,7 @@ private:
 
     int fd_ = -1;
     QString folder_;
+    QString servedFile_;
     std::uint64_t written_ = 0; // bytes in the file
     QByteArray buffer_;         // bytes after them, not yet written
     std::deque<Source> sources_;

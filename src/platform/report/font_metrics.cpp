@@ -17,7 +17,7 @@ std::array<FontMetrics::Face, 12> readPdfFaces() {
     std::array<FontMetrics::Face, 12> faces;
     for (std::size_t f = 0; f < faces.size(); ++f) {
         HPDF_Font font = HPDF_GetFont(doc.get(), fontNames[f], "WinAnsiEncoding");
-        doc.check("Cannot read the metrics of the PDF fonts");
+        doc.check("Não foi possível ler as medidas das fontes do PDF");
         FontMetrics::Face& face = faces[f];
         for (int b = 1; b < 256; ++b) {
             const auto byte = static_cast<HPDF_BYTE>(b);

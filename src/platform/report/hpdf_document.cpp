@@ -9,7 +9,7 @@ namespace report {
 HpdfDocument::HpdfDocument()
     : state_(std::make_unique<State>()), doc_(HPDF_New(&HpdfDocument::onError, state_.get())) {
     if (!doc_) {
-        throw Error(u"The PDF writer could not start."_s);
+        throw Error(u"Não foi possível iniciar a geração do PDF."_s);
     }
 }
 
@@ -24,7 +24,7 @@ void HpdfDocument::onError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
 
 void HpdfDocument::check(const char* what) const {
     if (state_->error != 0) {
-        throw Error(u"%1 (libharu error 0x%2, detail %3)"_s.arg(QString::fromLatin1(what))
+        throw Error(u"%1 (erro 0x%2 da libharu, detalhe %3)"_s.arg(QString::fromUtf8(what))
                         .arg(state_->error, 4, 16, QChar(u'0'))
                         .arg(state_->detail));
     }

@@ -139,8 +139,8 @@ BoundTemplate Run::bind(const TextTemplate& source) const {
         case TextTemplate::Part::Kind::Field: {
             b.dataset = links_.find(part.text);
             if (b.dataset == nullptr) {
-                throw Error(u"The report layout \"%1\" reads the data link \"%2\", which the "
-                            u"project does not offer."_s.arg(layout_.fileName, part.text));
+                throw Error(u"O layout de relatório \"%1\" lê a ligação de dados \"%2\", que o "
+                            u"projeto não oferece."_s.arg(layout_.fileName, part.text));
             }
             b.field = b.dataset->requireField(part.field);
             b.blob = b.dataset->fields()[static_cast<std::size_t>(b.field)].kind ==
@@ -223,16 +223,16 @@ void Run::failOverflow(const BoundElement& bound, int record, const TextLayout::
             firstField = &part;
         }
     }
-    QString what = names.isEmpty() ? u"the text \"%1\""_s.arg(literal.left(40))
-                                   : u"the value of %1"_s.arg(names.join(u", "_s));
+    QString what = names.isEmpty() ? u"o texto \"%1\""_s.arg(literal.left(40))
+                                   : u"o valor de %1"_s.arg(names.join(u", "_s));
     if (firstField != nullptr) {
-        what += u" in record %1 of the data link \"%2\""_s.arg(
+        what += u" no registro %1 da ligação de dados \"%2\""_s.arg(
             QString::number(rowOf(*firstField, record) + 1), firstField->name.section(u'.', 0, 0));
     }
-    throw Error(u"The report layout \"%1\" cannot show %2: it does not fit its box of %3 x %4 "
-                u"mm even at %5 pt."_s.arg(layout_.fileName, what, millimetres(box.width),
-                                           millimetres(box.height),
-                                           QString::number(fitted.font.sizePt, 'g', 4)));
+    throw Error(u"O layout de relatório \"%1\" não consegue mostrar %2: não cabe na sua caixa de "
+                u"%3 x %4 mm nem com %5 pt."_s.arg(layout_.fileName, what, millimetres(box.width),
+                                                   millimetres(box.height),
+                                                   QString::number(fitted.font.sizePt, 'g', 4)));
 }
 
 TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& element,
@@ -430,8 +430,8 @@ bool Run::startPage() {
         put(compose(*detailHeader_, layout_.margins.left, 0));
     }
     if (room() < -tolerance) {
-        throw Error(u"The report layout \"%1\" leaves no room between the page header and the "
-                    u"page footer."_s.arg(layout_.fileName));
+        throw Error(u"O layout de relatório \"%1\" não deixa espaço entre o cabeçalho e o "
+                    u"rodapé da página."_s.arg(layout_.fileName));
     }
     pageEmpty_ = true;
     return true;
@@ -482,9 +482,9 @@ bool Run::place(BandContent content) {
         const double cut = content.cutAt(room());
         if (cut <= 0) {
             if (pageEmpty_) {
-                throw Error(
-                    u"The report layout \"%1\" holds an element taller than the room "
-                    u"on a page (%2 mm)."_s.arg(layout_.fileName, millimetres(emptyPageRoom())));
+                throw Error(u"O layout de relatório \"%1\" tem um elemento mais alto que o espaço "
+                            u"de uma página (%2 mm)."_s.arg(layout_.fileName,
+                                                            millimetres(emptyPageRoom())));
             }
             if (!startPage()) {
                 return false;
@@ -509,8 +509,8 @@ bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) 
     if (layout_.detail) {
         detailData_ = links_.find(layout_.detail->link);
         if (detailData_ == nullptr) {
-            throw Error(u"The report layout \"%1\" reads the data link \"%2\", which the project "
-                        u"does not offer."_s.arg(layout_.fileName, layout_.detail->link));
+            throw Error(u"O layout de relatório \"%1\" lê a ligação de dados \"%2\", que o projeto "
+                        u"não oferece."_s.arg(layout_.fileName, layout_.detail->link));
         }
     }
     header_ = bind(layout_.pageHeader);

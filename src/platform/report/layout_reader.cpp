@@ -2,6 +2,7 @@
 
 #include "platform/report/band_growth.h"
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 
 #include <QFile>
 #include <QHash>
@@ -55,7 +56,7 @@ private:
 
     [[noreturn]] void fail(const QString& reason) const { failAt(position(), reason); }
     [[noreturn]] void failAt(Position where, const QString& reason) const {
-        throw Error(u"Error in the report layout \"%1\" at line %2, column %3: %4"_s.arg(
+        throw Error(u"Erro no layout de relatório \"%1\" na linha %2, coluna %3: %4"_s.arg(
             fileName_, QString::number(where.line), QString::number(where.column), reason));
     }
 
@@ -69,7 +70,7 @@ private:
             const bool known =
                 listed(allowed, attribute.name()) || listed(alsoAllowed, attribute.name());
             if (!known) {
-                fail(u"unknown attribute \"%1\" of <%2>"_s.arg(attribute.name(), xml_.name()));
+                fail(u"atributo \"%1\" desconhecido em <%2>"_s.arg(attribute.name(), xml_.name()));
             }
         }
     }
@@ -82,14 +83,14 @@ private:
     double number(QStringView name, std::optional<double> fallback, bool mayBeNegative = false) {
         if (!has(name)) {
             if (!fallback) {
-                fail(u"<%1> needs the attribute \"%2\""_s.arg(xml_.name(), name));
+                fail(u"<%1> precisa do atributo \"%2\""_s.arg(xml_.name(), name));
             }
             return *fallback;
         }
         bool ok = false;
         const double value = attribute(name).toDouble(&ok);
         if (!ok || !std::isfinite(value) || (!mayBeNegative && value < 0)) {
-            fail(u"invalid number \"%1\" in attribute \"%2\""_s.arg(attribute(name), name));
+            fail(u"número inválido \"%1\" no atributo \"%2\""_s.arg(attribute(name), name));
         }
         return value;
     }
@@ -98,7 +99,7 @@ private:
     double fontSize(QStringView name, double fallback) {
         const double size = number(name, fallback);
         if (size <= 0 || size > maximumFontSize) {
-            fail(u"the font size \"%1\" must be above 0 and at most %2"_s.arg(
+            fail(u"o tamanho de fonte \"%1\" deve ser maior que 0 e no máximo %2"_s.arg(
                 attribute(name), QString::number(maximumFontSize)));
         }
         return size;
@@ -115,7 +116,7 @@ private:
         if (value == u"false"_s) {
             return false;
         }
-        fail(u"invalid value \"%1\" of attribute \"%2\" (true or false)"_s.arg(value, name));
+        fail(u"valor inválido \"%1\" do atributo \"%2\" (true ou false)"_s.arg(value, name));
     }
 
     QColor color(QStringView name, const QColor& fallback) {
@@ -124,7 +125,7 @@ private:
         }
         const QColor value(attribute(name));
         if (!value.isValid()) {
-            fail(u"invalid colour \"%1\" in attribute \"%2\""_s.arg(attribute(name), name));
+            fail(u"cor inválida \"%1\" no atributo \"%2\""_s.arg(attribute(name), name));
         }
         return value;
     }
@@ -143,7 +144,7 @@ private:
             }
             names.append(text.toString());
         }
-        fail(u"invalid value \"%1\" of attribute \"%2\" (%3)"_s.arg(value, name,
+        fail(u"valor inválido \"%1\" do atributo \"%2\" (%3)"_s.arg(value, name,
                                                                     names.join(u", "_s)));
     }
 
@@ -190,7 +191,7 @@ Layout Reader::read() {
         xml_.readNext();
         if (xml_.isStartElement()) {
             if (xml_.name() != u"report"_s) {
-                fail(u"the document must be a <report>, not <%1>"_s.arg(xml_.name()));
+                fail(u"o documento deve ser um <report>, não <%1>"_s.arg(xml_.name()));
             }
             Layout layout = readReport();
             // Reads to the end so that trailing garbage is reported too.
@@ -203,7 +204,7 @@ Layout Reader::read() {
             return layout;
         }
     }
-    fail(xml_.hasError() ? xml_.errorString() : u"the file holds no <report>"_s);
+    fail(xml_.hasError() ? xml_.errorString() : u"o arquivo não contém <report>"_s);
 }
 
 Layout Reader::readReport() {
@@ -215,7 +216,7 @@ Layout Reader::readReport() {
         const QStringView name = xml_.name();
         const auto once = [&](bool taken) {
             if (taken) {
-                fail(u"<%1> appears more than once"_s.arg(name));
+                fail(u"<%1> aparece mais de uma vez"_s.arg(name));
             }
         };
         const auto plain =
@@ -234,11 +235,11 @@ Layout Reader::readReport() {
             DetailBand detail;
             detail.link = attribute(u"link");
             if (detail.link.isEmpty()) {
-                fail(u"<detail> needs the attribute \"link\""_s);
+                fail(u"<detail> precisa do atributo \"link\""_s);
             }
             const double columns = number(u"columns", 1);
             if (columns < 1 || columns != std::floor(columns) || columns > 100) {
-                fail(u"invalid number of columns \"%1\""_s.arg(attribute(u"columns")));
+                fail(u"número de colunas inválido \"%1\""_s.arg(attribute(u"columns")));
             }
             detail.columns = static_cast<int>(columns);
             detail.columnWidth = number(u"column-width", 0);
@@ -248,18 +249,18 @@ Layout Reader::readReport() {
                 readBand({u"link", u"columns", u"column-width", u"column-gap", u"row-gap"});
             layout.detail = std::move(detail);
         } else {
-            fail(u"unknown element <%1>"_s.arg(name));
+            fail(u"elemento <%1> desconhecido"_s.arg(name));
         }
     }
     if (xml_.hasError()) {
         fail(xml_.errorString());
     }
     if (layout.detailHeader && !layout.detail) {
-        fail(u"<detail-header> needs a <detail> band"_s);
+        fail(u"<detail-header> precisa de uma faixa <detail>"_s);
     }
     const Margins& m = layout.margins;
     if (m.left + m.right >= layout.pageWidth || m.top + m.bottom >= layout.pageHeight) {
-        fail(u"the margins leave no room on the page"_s);
+        fail(u"as margens não deixam espaço na página"_s);
     }
     return layout;
 }
@@ -281,11 +282,11 @@ void Reader::readPage(Layout& layout) {
         height = number(u"height", {});
         if (std::min(width, height) < minimumPageSide ||
             std::max(width, height) > maximumPageSide) {
-            fail(u"the page's width and height must lie between %1 and %2 mm"_s.arg(
+            fail(u"a largura e a altura da página devem ficar entre %1 e %2 mm"_s.arg(
                 QString::number(minimumPageSide, 'f', 2), QString::number(maximumPageSide)));
         }
     } else if (has(u"width") || has(u"height")) {
-        fail(u"width and height are given only with size=\"custom\""_s);
+        fail(u"width e height só são aceitos com size=\"custom\""_s);
     }
     const bool landscape =
         choice<bool>(u"orientation", false, {{u"portrait", false}, {u"landscape", true}});
@@ -317,16 +318,16 @@ void Reader::readRules(Band& band, QHash<QString, std::size_t>& ids,
     if (has(u"id")) {
         const QString id = attribute(u"id");
         if (id.isEmpty() || id.contains(u' ')) {
-            fail(u"invalid id \"%1\" (a name without blanks)"_s.arg(id));
+            fail(u"id inválido \"%1\" (um nome sem espaços)"_s.arg(id));
         }
         if (ids.contains(id)) {
-            fail(u"the id \"%1\" is given to two elements of the band"_s.arg(id));
+            fail(u"o id \"%1\" foi dado a dois elementos da faixa"_s.arg(id));
         }
         ids.insert(id, index);
     }
     if (!has(u"visible-if")) {
         if (has(u"collapse-into")) {
-            fail(u"\"collapse-into\" needs \"visible-if\""_s);
+            fail(u"\"collapse-into\" precisa de \"visible-if\""_s);
         }
         return;
     }
@@ -336,13 +337,13 @@ void Reader::readRules(Band& band, QHash<QString, std::size_t>& ids,
     for (const TextTemplate::Part& part : condition.visibleIf.parts()) {
         if (part.kind == TextTemplate::Part::Kind::Page ||
             part.kind == TextTemplate::Part::Kind::Pages) {
-            fail(u"\"visible-if\" cannot read ${page} or ${pages}"_s);
+            fail(u"\"visible-if\" não pode ler ${page} nem ${pages}"_s);
         }
     }
     if (has(u"collapse-into")) {
         const QStringList names = attribute(u"collapse-into").split(u' ', Qt::SkipEmptyParts);
         if (names.isEmpty()) {
-            fail(u"\"collapse-into\" names no element"_s);
+            fail(u"\"collapse-into\" não nomeia nenhum elemento"_s);
         }
         receivers.push_back({band.conditions.size(), names, position()});
     }
@@ -361,23 +362,22 @@ void Reader::resolve(Band& band, const QHash<QString, std::size_t>& ids,
             const auto found = ids.constFind(id);
             if (found == ids.constEnd()) {
                 failAt(r.where,
-                       u"\"collapse-into\" names \"%1\", which is no id of this band"_s.arg(id));
+                       u"\"collapse-into\" nomeia \"%1\", que não é id desta faixa"_s.arg(id));
             }
             if (*found == condition.element) {
-                failAt(r.where, u"an element cannot collapse into itself (\"%1\")"_s.arg(id));
+                failAt(r.where, u"um elemento não pode ceder espaço a si mesmo (\"%1\")"_s.arg(id));
             }
             const Extent receiver = extentOf(band.elements[*found]);
             if (receiver.right - receiver.left <= 0) {
                 failAt(r.where,
-                       u"\"%1\" has no width to take the room of another element"_s.arg(id));
+                       u"\"%1\" não tem largura para ocupar o espaço de outro elemento"_s.arg(id));
             }
             if (receiver.top >= hidden.bottom || hidden.top >= receiver.bottom) {
-                failAt(
-                    r.where,
-                    u"\"%1\" is not on the row of the element it would take the room of"_s.arg(id));
+                failAt(r.where,
+                       u"\"%1\" não está na linha do elemento cujo espaço ocuparia"_s.arg(id));
             }
             if (receiver.left < hidden.right && hidden.left < receiver.right) {
-                failAt(r.where, u"\"%1\" overlaps the element it would take the room of"_s.arg(id));
+                failAt(r.where, u"\"%1\" sobrepõe o elemento cujo espaço ocuparia"_s.arg(id));
             }
             condition.collapseInto.push_back(*found);
         }
@@ -401,7 +401,7 @@ Element Reader::readElement() {
     if (name == u"rect") {
         return readRect();
     }
-    fail(u"unknown element <%1>"_s.arg(name));
+    fail(u"elemento <%1> desconhecido"_s.arg(name));
 }
 
 TextElement Reader::readText() {
@@ -418,7 +418,7 @@ TextElement Reader::readText() {
     if (has(u"min-size")) {
         text.minSizePt = fontSize(u"min-size", 0);
         if (text.minSizePt > text.font.sizePt) {
-            fail(u"the minimum size \"%1\" is above the size"_s.arg(attribute(u"min-size")));
+            fail(u"o tamanho mínimo \"%1\" é maior que o tamanho"_s.arg(attribute(u"min-size")));
         }
     }
     text.grow = boolean(u"grow", false);
@@ -441,7 +441,7 @@ ImageElement Reader::readImage() {
     ImageElement image;
     image.box = box();
     if (!has(u"source")) {
-        fail(u"<image> needs the attribute \"source\""_s);
+        fail(u"<image> precisa do atributo \"source\""_s);
     }
     image.source = parseTemplate(attribute(u"source"));
     expectEnd();
@@ -460,12 +460,12 @@ BarcodeElement Reader::readBarcode() {
                                         {u"ean13-or-code128", BarcodeType::Ean13OrCode128}});
     barcode.dpi = number(u"dpi", 0);
     if (has(u"dpi") && (barcode.dpi < 72 || barcode.dpi > 4800)) {
-        fail(u"the resolution \"%1\" must lie between 72 and 4800 dots per inch"_s.arg(
+        fail(u"a resolução \"%1\" deve ficar entre 72 e 4800 pontos por polegada"_s.arg(
             attribute(u"dpi")));
     }
     barcode.maxModule = number(u"max-module", 0);
     if (has(u"max-module") && !has(u"dpi")) {
-        fail(u"\"max-module\" is given only with \"dpi\""_s);
+        fail(u"\"max-module\" só é aceito com \"dpi\""_s);
     }
     barcode.showText = boolean(u"text", true);
     barcode.textSizePt = fontSize(u"text-size", 8);
@@ -511,7 +511,7 @@ QString Reader::readContent(bool allowLineBreaks) {
             raw += xml_.text();
         } else if (xml_.isStartElement()) {
             if (!allowLineBreaks || xml_.name() != u"br"_s) {
-                fail(u"unknown element <%1>"_s.arg(xml_.name()));
+                fail(u"elemento <%1> desconhecido"_s.arg(xml_.name()));
             }
             allowOnly({});
             raw += lineBreakMark;
@@ -549,10 +549,10 @@ void Reader::expectEnd() {
             fail(xml_.errorString());
         }
         if (xml_.isStartElement()) {
-            fail(u"unknown element <%1>"_s.arg(xml_.name()));
+            fail(u"elemento <%1> desconhecido"_s.arg(xml_.name()));
         }
         if (xml_.isCharacters() && !xml_.isWhitespace()) {
-            fail(u"<%1> holds no text"_s.arg(element));
+            fail(u"<%1> não contém texto"_s.arg(element));
         }
     }
 }
@@ -562,7 +562,8 @@ void Reader::expectEnd() {
 Layout LayoutReader::readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot read the report layout \"%1\": %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível ler o layout de relatório \"%1\": %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     return read(file.readAll(), path);
 }

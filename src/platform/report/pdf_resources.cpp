@@ -9,7 +9,7 @@ namespace report {
 
 namespace {
 
-constexpr auto failure = "Cannot prepare the fonts and pictures of the PDF";
+constexpr auto failure = "Não foi possível preparar as fontes e as imagens do PDF";
 
 } // namespace
 
@@ -40,10 +40,10 @@ const char* PdfResources::font(const Font& font) {
     if (name.empty()) {
         const HPDF_Font loaded =
             doc_.checked(HPDF_GetFont(doc_.get(), baseFontName(font), "WinAnsiEncoding"),
-                         "Cannot load a font of the PDF");
+                         "Não foi possível carregar uma fonte do PDF");
         name = "F" + std::to_string(fonts_->list->count + 1);
         HPDF_Dict_Add(fonts_, name.c_str(), loaded);
-        doc_.check("Cannot load a font of the PDF");
+        doc_.check("Não foi possível carregar uma fonte do PDF");
     }
     return name.c_str();
 }
@@ -51,7 +51,7 @@ const char* PdfResources::font(const Font& font) {
 const char* PdfResources::image(const std::shared_ptr<const PdfImage>& image) {
     Loaded& loaded = loaded_[image.get()];
     if (loaded.name.empty()) {
-        constexpr auto refused = "Cannot place a picture in the PDF";
+        constexpr auto refused = "Não foi possível colocar uma imagem no PDF";
         const HPDF_Image pdfImage = doc_.checked(
             HPDF_LoadJpegImageFromMem(doc_.get(),
                                       reinterpret_cast<const HPDF_BYTE*>(image->jpeg.constData()),

@@ -4,15 +4,10 @@
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
+#include "platform/system/replacing_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <hpdf_pages.h>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +34,10 @@ public:
         }
         const int face = FontMetrics::faceIndex(op.font);
         if (!(op.font.sizePt > 0 && op.font.sizePt <= HPDF_MAX_FONTSIZE)) {
-            throw Error(u"Cannot draw a page of the PDF: a font size of %1 pt is outside the "
-                        u"0 to %2 pt a PDF allows."_s.arg(QString::number(op.font.sizePt),
-                                                          QString::number(HPDF_MAX_FONTSIZE)));
+            throw Error(
+                u"Não foi possível desenhar uma página do PDF: o tamanho de fonte %1 pt está "
+                u"fora do intervalo de 0 a %2 pt que um PDF permite."_s.arg(
+                    QString::number(op.font.sizePt), QString::number(HPDF_MAX_FONTSIZE)));
         }
         if (face != face_ || op.font.sizePt != size_) {
             out_.setFont(resources_.font(op.font), op.font.sizePt);
@@ -135,8 +131,9 @@ private:
         }
         if (widthPt != lineWidth_) {
             if (widthPt < 0) {
-                throw Error(u"Cannot draw a page of the PDF: a line %1 pt wide."_s.arg(
-                    QString::number(widthPt)));
+                throw Error(
+                    u"Não foi possível desenhar uma página do PDF: uma linha de %1 pt de largura."_s
+                        .arg(QString::number(widthPt)));
             }
             out_.setLineWidth(widthPt);
             lineWidth_ = widthPt;
@@ -157,7 +154,7 @@ private:
 
 // Where the pages' drawing waits: in `preferred` when it takes a file, else in the
 // temporary folder; in memory when neither does or no folder is given.
-std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
+std::unique_ptr<ContentSpill> makeSpill(const QString& preferred, const QString& shownName) {
     if (preferred.isEmpty()) {
         return nullptr;
     }
@@ -166,7 +163,9 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
             continue;
         }
         try {
-            return std::make_unique<ContentSpill>(folder);
+            // Beside the output, a full disk is the output's; elsewhere it is a temporary file's.
+            return std::make_unique<ContentSpill>(folder,
+                                                  folder == preferred ? shownName : QString());
         } catch (const Error&) {
             // a read-only folder, a file system without room: the next one, or memory
         }
@@ -177,8 +176,8 @@ std::unique_ptr<ContentSpill> makeSpill(const QString& preferred) {
 } // namespace
 
 PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-                     const QString& scratchFolder)
-    : resources_(doc_), spill_(makeSpill(scratchFolder)), heightMm_(heightMm),
+                     const QString& scratchFolder, const QString& outputShownName)
+    : resources_(doc_), spill_(makeSpill(scratchFolder, outputShownName)), heightMm_(heightMm),
       widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
       heightPt_(static_cast<HPDF_REAL>(heightMm * ptPerMm)) {
     // Pages hang from a tree of page lists instead of one list, which libharu limits to
@@ -187,7 +186,7 @@ PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightM
     HPDF_SetCompressionMode(doc_.get(), renderer.compression() ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_CREATOR, PdfRenderer::engineName);
     HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_PRODUCER, PdfRenderer::engineName);
-    doc_.check("Cannot start the PDF");
+    doc_.check("Não foi possível iniciar o PDF");
 }
 
 void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
@@ -203,7 +202,7 @@ void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
         }
     }
     content_.restoreState();
-    doc_.check("Cannot draw a page of the PDF");
+    doc_.check("Não foi possível desenhar uma página do PDF");
     const QByteArrayView bytes = content_.bytes();
     if (spill_) {
         spill_->append(index, page, bytes);
@@ -211,15 +210,16 @@ void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
         HPDF_Stream_Write(static_cast<HPDF_PageAttr>(page->attr)->stream,
                           reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
                           static_cast<HPDF_UINT>(bytes.size()));
-        doc_.check("Cannot draw a page of the PDF");
+        doc_.check("Não foi possível desenhar uma página do PDF");
     }
 }
 
 void PdfWriter::pageDone(int /*number*/, Page& page) {
-    HPDF_Page pdfPage = doc_.checked(HPDF_AddPage(doc_.get()), "Cannot add a page to the PDF");
+    HPDF_Page pdfPage =
+        doc_.checked(HPDF_AddPage(doc_.get()), "Não foi possível acrescentar uma página ao PDF");
     HPDF_Page_SetWidth(pdfPage, widthPt_);
     HPDF_Page_SetHeight(pdfPage, heightPt_);
-    doc_.check("Cannot size a page of the PDF");
+    doc_.check("Não foi possível dimensionar uma página do PDF");
     resources_.attachTo(pdfPage);
     pages_.push_back(pdfPage);
     draw(pages_.size() - 1, page.ops);
@@ -231,31 +231,25 @@ void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
     }
 }
 
-void PdfWriter::save(const QString& path) const {
-    const QFileInfo target(path);
-    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
-    if (!target.absoluteDir().exists()) {
-        throw Error(u"Cannot create the file \"%1\": the folder \"%2\" does not exist."_s.arg(
-            shown, QDir::toNativeSeparators(target.absolutePath())));
-    }
-    // libharu writes the file itself, straight from its pages, to a new name beside the
-    // target; only a complete file replaces the old one.
-    QTemporaryFile temporary(target.absoluteFilePath() + u".XXXXXX"_s);
-    if (!temporary.open()) {
-        throw Error(u"Cannot create the file \"%1\". %2"_s.arg(shown, temporary.errorString()));
-    }
-    temporary.close();
+void PdfWriter::save(ReplacingFile& file) const {
     if (spill_) {
         spill_->flush();
     }
-    HPDF_SaveToFile(doc_.get(), QFile::encodeName(temporary.fileName()).constData());
-    doc_.check("Cannot write the PDF");
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        throw Error(u"Cannot write the file \"%1\". %2"_s.arg(
-            shown, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    temporary.setAutoRemove(false); // renamed: nothing left to remove
+    // libharu writes the file itself, straight from its pages, into the unnamed file; only
+    // a complete file replaces the old one.
+    file.writeThroughPath(
+        [this](const QByteArray& path) {
+            if (HPDF_SaveToFile(doc_.get(), path.constData()) == HPDF_OK) {
+                return true;
+            }
+            if (doc_.errorCode() != HPDF_FILE_IO_ERROR &&
+                doc_.errorCode() != HPDF_FILE_OPEN_ERROR) {
+                doc_.check("Não foi possível gravar o PDF");
+            }
+            return false; // the system's reason is given by the file
+        },
+        "%%EOF\n");
+    file.commit();
 }
 
 } // namespace report

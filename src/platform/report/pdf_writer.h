@@ -11,6 +11,7 @@
 #include <vector>
 
 class PdfRenderer;
+class ReplacingFile;
 
 namespace report {
 
@@ -26,9 +27,11 @@ public:
     // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings. The pages' drawing
     // waits in `scratchFolder` (the output's folder, so that it goes to the disk the PDF goes
     // to), else in the temporary folder, else in memory when neither takes a file or no
-    // folder is given. Throws Error when libharu cannot start a document.
+    // folder is given. A full disk while the drawing waits beside the output is reported as
+    // a failure to write the output, named `outputShownName`. Throws Error when libharu
+    // cannot start a document.
     PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-              const QString& scratchFolder = {});
+              const QString& scratchFolder = {}, const QString& outputShownName = {});
 
     // Adds page `number` (the next one) and draws it. Throws Error on any libharu fault.
     void pageDone(int number, Page& page) override;
@@ -37,10 +40,10 @@ public:
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
-    // Writes the PDF to `path` (relative to the current directory), straight
-    // to a temporary file beside it that then replaces it whole; the old file stays when it
-    // fails. Throws Error when the folder does not exist or the file cannot be written.
-    void save(const QString& path) const;
+    // Writes the PDF into `file` and commits it: the file it replaces stays as it was until
+    // the PDF is complete, and when writing fails. Throws Error with the system's reason (a
+    // full disk) naming the file as `file` shows it.
+    void save(ReplacingFile& file) const;
 
 private:
     void draw(std::size_t index, const std::vector<PageOp>& ops);

@@ -6,9 +6,12 @@
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
+#include "platform/system/replacing_file.h"
+#include "platform/system/system_reason.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,21 +25,29 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (destination_ == Destination::File) {
         // The engine has no output format of its own: a file is always the renderer's.
         if (nativeOutput_ || renderer_ == nullptr) {
-            throw Error(u"The report engine has no renderer for its file output."_s);
+            throw Error(
+                u"O mecanismo de relatórios não tem um gerador de PDF para a saída em arquivo."_s);
         }
         if (outputFileName_.isEmpty()) {
-            throw Error(u"The report engine has no output file name."_s);
+            throw Error(u"O mecanismo de relatórios não tem o nome do arquivo de saída."_s);
         }
     }
 
+    // The output is opened first: one that cannot be replaced (a missing folder, a device)
+    // fails the run before any page is made, and the file it replaces stays as it is until
+    // the PDF is complete.
+    std::optional<ReplacingFile> output;
+    if (destination_ == Destination::File) {
+        output.emplace(outputFileName_, outputShownName_);
+    }
     // Each page is drawn into the PDF as soon as it is laid out, and released.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
     // The pages' drawing waits beside the output file, on the disk the PDF goes to.
     report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
-                             destination_ == Destination::File
-                                 ? QFileInfo(outputFileName_).absolutePath()
-                                 : folders::temp());
+                             output ? QFileInfo(output->targetPath()).absolutePath()
+                                    : folders::temp(),
+                             output ? output->shownName() : QString());
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
@@ -53,18 +64,23 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         return; // cancelled: nothing written, nothing shown, no error
     }
 
-    if (destination_ == Destination::File) {
-        writer.save(outputFileName_);
+    if (output) {
+        writer.save(*output);
         return;
     }
     // A preview shows the same PDF a file run writes, from a temporary file removed after.
-    QTemporaryFile file(folders::temp() + u"report-preview-XXXXXX.pdf"_s);
-    if (!file.open()) {
-        throw Error(
-            u"Cannot create a temporary file for the preview. %1"_s.arg(file.errorString()));
+    // The file carries the document's name in a folder of its own: the preview's save
+    // proposes that name.
+    const QTemporaryDir folder(folders::temp() + u"report-preview-XXXXXX"_s);
+    if (!folder.isValid()) {
+        throw Error(u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
+            systemReason(folder.errorString())));
     }
-    file.close();
-    writer.save(file.fileName());
+    const QString file = folder.filePath(documentName_ + u".pdf"_s);
+    {
+        ReplacingFile previewFile(file);
+        writer.save(previewFile);
+    }
     progress.reset();
     PreviewOptions preview;
     preview.printJobTitle = printJobTitle_;
@@ -75,5 +91,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, file.fileName(), writer.pageCount(), preview);
+    Interaction::current().showPreview(titlePreview_, file, writer.pageCount(), preview);
 }

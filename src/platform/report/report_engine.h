@@ -31,8 +31,12 @@ public:
     // The renderer of file runs (not owned). Preview runs use it too when set.
     void setRenderObject(PdfRenderer* renderer) { renderer_ = renderer; }
     PdfRenderer* renderObject() const { return renderer_; }
-    // The output path of file runs, relative to the current directory ('\' accepted).
-    void setOutputFileName(const QString& path) { outputFileName_ = path; }
+    // The output path of file runs, relative to the current directory, and the name that
+    // messages give it (the calling program's spelling; empty: the path).
+    void setOutputFileName(const QString& path, const QString& shownName = {}) {
+        outputFileName_ = path;
+        outputShownName_ = shownName;
+    }
     const QString& outputFileName() const { return outputFileName_; }
 
     // Texts of the status window and the preview; %p stands for the page number.
@@ -46,6 +50,9 @@ public:
     const QString& titlePreview() const { return titlePreview_; }
     void setPrintJobTitle(const QString& text) { printJobTitle_ = text; }
     const QString& printJobTitle() const { return printJobTitle_; }
+    // The name of a preview's PDF, without ".pdf": what its "Salvar..." proposes.
+    void setDocumentName(const QString& name) { documentName_ = name; }
+    const QString& documentName() const { return documentName_; }
 
     // Options: the status window shows when `showStatus`; the preview offers printing and
     // saving as the other two say.
@@ -83,11 +90,13 @@ private:
     bool nativeOutput_ = true;
     PdfRenderer* renderer_ = nullptr;
     QString outputFileName_;
+    QString outputShownName_;
     QString statusFormat_ = QStringLiteral("Generating page %p");
     QString printStatusFormat_ = QStringLiteral("Printing page %p");
     QString titleStatus_ = QStringLiteral("Report Status");
     QString titlePreview_ = QStringLiteral("Report Preview");
     QString printJobTitle_ = QStringLiteral("ReportPrinter Report");
+    QString documentName_ = QStringLiteral("relatorio");
     Options options_;
     DeclaredSettings declared_;
 };

@@ -4,6 +4,7 @@
 #include "platform/report/layout_reader.h"
 #include "platform/report/report_engine.h"
 #include "platform/system/error.h"
+#include "platform/system/windows_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,8 @@ void ReportProject::open() {
     if (layout_) {
         return;
     }
-    const QFileInfo file(projectFile_);
+    // The layout is found in whatever letter case it is written here, as on Windows.
+    const QFileInfo file(resolveWindowsPath(projectFile_));
     const QString fullPath = QDir::toNativeSeparators(QDir::cleanPath(file.absoluteFilePath()));
     if (projectFile_.isEmpty() || !file.isFile()) {
         throw Error(u"The following reporting project does not exist:\r\"%1\""_s.arg(fullPath));
@@ -33,7 +35,8 @@ void ReportProject::close() {
 
 void ReportProject::execute() {
     if (engine_ == nullptr) {
-        throw Error(u"The report project \"%1\" has no report engine."_s.arg(projectFile_));
+        throw Error(
+            u"O projeto de relatório \"%1\" não tem mecanismo de relatórios."_s.arg(projectFile_));
     }
     open();
     engine_->run(*layout_, parameters_, links_);

@@ -159,14 +159,22 @@ TextLayout::Fitted TextLayout::fit(const QString& text, const TextElement& eleme
          size -= step) {
         fitted = fitAt(text, element, box, size);
         if (fitted.fits) {
-            return fitted;
+            return keepBaseline(fitted, element, box);
         }
     }
-    return fitAt(text, element, box, element.minSizePt);
+    fitted = fitAt(text, element, box, element.minSizePt);
+    return fitted.fits ? keepBaseline(fitted, element, box) : fitted;
+}
+
+TextLayout::Fitted TextLayout::keepBaseline(Fitted fitted, const TextElement& element,
+                                            const Box& box) const {
+    const double lower = metrics_.ascent(element.font) - metrics_.ascent(fitted.font);
+    fitted.drop = std::clamp(std::min(lower, box.height - fitted.height), 0.0, lower);
+    return fitted;
 }
 
 double TextLayout::lineTop(const Fitted& text, const Box& box, std::size_t line) const {
-    return box.y + static_cast<double>(line) * metrics_.lineHeight(text.font);
+    return box.y + text.drop + static_cast<double>(line) * metrics_.lineHeight(text.font);
 }
 
 void TextLayout::place(const Fitted& text, const TextElement& element, const Box& box,

@@ -14,9 +14,9 @@ namespace report {
 // The text's CR LF, CR and LF start new lines; other control characters print as blanks.
 // With wrapping, a line wider than the box breaks at the last blank that fits, or inside a
 // word that alone is wider than the box. The first baseline lies one ascent below the box's
-// top, the next ones one line height apart; n lines need (n - 1) line heights plus the font
-// size (empty lines at the end need nothing). Justified lines (all but a paragraph's last)
-// widen their blanks.
+// top (a text set smaller keeps the first baseline of its size where the box has room), the next
+// ones one line height apart; n lines need (n - 1) line heights plus the font size (empty lines at
+// the end need nothing). Justified lines (all but a paragraph's last) widen their blanks.
 class TextLayout {
 public:
     explicit TextLayout(const FontMetrics& metrics) : metrics_(metrics) {}
@@ -38,6 +38,10 @@ public:
         double height = 0; // mm
         bool fits = true;
         bool fitsWidth = true; // false only without wrapping
+        // How far the lines sit below the box's top (mm): a text set smaller than its size
+        // keeps the first baseline of its size, as far as the box has room below, so that
+        // it stays on one line with the texts of its row that kept their size.
+        double drop = 0;
     };
     // Sets `text` at the element's size, or the largest smaller size down to its minimum
     // (in steps of a quarter point) at which it fits `box`. When no size fits, the result is
@@ -54,6 +58,7 @@ public:
 private:
     Fitted fitAt(const QString& text, const TextElement& element, const Box& box,
                  double sizePt) const;
+    Fitted keepBaseline(Fitted fitted, const TextElement& element, const Box& box) const;
     void wrapParagraph(const QString& paragraph, const Font& font, double width,
                        std::vector<Line>& lines) const;
 

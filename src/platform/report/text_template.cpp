@@ -31,11 +31,11 @@ TextTemplate TextTemplate::parse(const QString& source) {
         }
         const qsizetype close = source.indexOf(u'}', i + 2);
         if (close < 0) {
-            throw Error(u"unclosed \"${\" in \"%1\""_s.arg(source));
+            throw Error(u"\"${\" sem fechamento em \"%1\""_s.arg(source));
         }
         const QString name = source.mid(i + 2, close - i - 2).trimmed();
         if (name.isEmpty()) {
-            throw Error(u"empty name in \"%1\""_s.arg(source));
+            throw Error(u"nome vazio em \"%1\""_s.arg(source));
         }
         flushLiteral();
         const qsizetype dot = name.indexOf(u'.');
@@ -43,7 +43,7 @@ TextTemplate TextTemplate::parse(const QString& source) {
             const QString link = name.left(dot).trimmed();
             const QString field = name.mid(dot + 1).trimmed();
             if (link.isEmpty() || field.isEmpty()) {
-                throw Error(u"incomplete field name \"%1\""_s.arg(name));
+                throw Error(u"nome de campo incompleto \"%1\""_s.arg(name));
             }
             result.parts_.push_back({Part::Kind::Field, link, field});
         } else if (name.compare(u"page"_s, Qt::CaseInsensitive) == 0) {

@@ -8,9 +8,11 @@
 #include "platform/richtext/rich_text_pdf_writer.h"
 #include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 #include "platform/text/windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -135,7 +137,8 @@ int PageEngine::pageCount() const {
 int PageEngine::paint(QPagedPaintDevice& device, PageRange range) const {
     QPainter painter;
     if (!painter.begin(&device)) {
-        throw Error(u"The pages cannot be painted: the printer or file could not be started."_s);
+        throw Error(
+            u"Não foi possível desenhar as páginas: a impressora ou o arquivo não pôde ser iniciado."_s);
     }
     const int painted = paint(painter, device, range);
     painter.end();
@@ -155,7 +158,7 @@ int PageEngine::paint(QPainter& painter, QPagedPaintDevice& device, PageRange ra
     int painted = 0;
     for (int page = first; page <= last; ++page) {
         if (painted > 0 && !device.newPage()) {
-            throw Error(u"Page %1 could not be started."_s.arg(page));
+            throw Error(u"Não foi possível iniciar a página %1."_s.arg(page));
         }
         if (plainLayout_) {
             paintPlainPage(painter, page - 1, origin, deviceDpi);
@@ -227,29 +230,39 @@ void PageEngine::paintPlainPage(QPainter& painter, int index, QPointF origin,
     painter.restore();
 }
 
-void PageEngine::exportPdf(const QString& path, const QString& title) const {
+void PageEngine::exportPdf(const QString& path, const QString& title,
+                           const QString& shownName) const {
+    // The file is opened first: a target that cannot be replaced fails before any page is
+    // written, and the old file stays as it is until the new one is complete.
+    ReplacingFile file(path, shownName);
     const QSizeF paperPoints = setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre;
     if (plainLayout_) {
         PlainTextPdfWriter::write(*plainLayout_, paperPoints,
-                                  setup_.marginsMm * pointsPerMillimetre, path, title);
+                                  setup_.marginsMm * pointsPerMillimetre, file, title);
         return;
     }
     if (RichTextPdfWriter::canWrite(*document_)) {
         RichTextPdfWriter::write(*document_, pageCount_, paperPoints,
                                  QPointF(setup_.marginsMm.left(), setup_.marginsMm.top()) *
                                      pointsPerMillimetre,
-                                 path, title);
+                                 file, title);
         return;
     }
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(layoutDpi));
-    writer.setTitle(title);
-    writer.setCreator(u"Vuzuveva"_s);
-    writer.setPageLayout(
-        QPageLayout(setup_.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    try {
-        paint(writer);
-    } catch (const Error&) {
-        throw Error(u"Cannot write the PDF file %1."_s.arg(path));
-    }
+    file.writeThroughPath(
+        [&](const QByteArray& openPath) {
+            QPdfWriter writer(QFile::decodeName(openPath));
+            writer.setResolution(static_cast<int>(layoutDpi));
+            writer.setTitle(title);
+            writer.setCreator(u"Vuzuveva"_s);
+            writer.setPageLayout(
+                QPageLayout(setup_.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            try {
+                paint(writer);
+            } catch (const Error&) {
+                return false; // the file could not be opened or written
+            }
+            return true;
+        },
+        "%%EOF\n");
+    file.commit();
 }

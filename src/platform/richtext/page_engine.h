@@ -64,10 +64,12 @@ public:
     // painter.
     int paint(QPainter& painter, QPagedPaintDevice& device, PageRange range = {}) const;
 
-    // Writes every page to a PDF file at `path` (created or replaced), with `title` as the
-    // document's title. Fonts are embedded. Throws Error naming the path when the file
-    // cannot be written.
-    void exportPdf(const QString& path, const QString& title = {}) const;
+    // Writes every page to a PDF file at `path` (created or replaced whole through a
+    // ReplacingFile: the old file stays until the new one is complete), with `title` as the
+    // document's title. Throws Error naming the file as `shownName` (empty: `path`) when it
+    // cannot be written, with the reason (a device, a full disk, a font size refused).
+    void exportPdf(const QString& path, const QString& title = {},
+                   const QString& shownName = {}) const;
 
 private:
     bool layOutPlain(const QTextDocument& document, std::optional<double> fittedSize);

@@ -1,17 +1,36 @@
 #include "platform/richtext/pdf_output.h"
 
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 #include "platform/text/windows1252.h"
-
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
-PdfOutput::PdfOutput(const QString& path, const QString& title)
-    : path_(path), fault_(std::make_unique<Fault>()),
+namespace {
+
+// What libharu's refusals mean, for the user.
+QString faultReason(HPDF_STATUS error) {
+    switch (error) {
+    case HPDF_PAGE_INVALID_FONT_SIZE:
+        return u"tamanho de fonte fora dos limites do PDF (%1 pt no máximo)"_s.arg(
+            HPDF_MAX_FONTSIZE);
+    case HPDF_FAILD_TO_ALLOC_MEM:
+        return u"memória insuficiente"_s;
+    case HPDF_PAGE_INVALID_SIZE:
+        return u"tamanho de página inválido"_s;
+    default:
+        return u"erro 0x%1 da biblioteca de PDF"_s.arg(QString::number(error, 16));
+    }
+}
+
+} // namespace
+
+PdfOutput::PdfOutput(ReplacingFile& file, const QString& title)
+    : file_(file), fault_(std::make_unique<Fault>()),
       doc_(HPDF_New(&PdfOutput::keepFault, fault_.get())) {
     if (!doc_) {
-        fail(u"no document"_s);
+        fault_->error = HPDF_FAILD_TO_ALLOC_MEM;
+        fail();
     }
     HPDF_SetCompressionMode(doc_, HPDF_COMP_ALL);
     if (!title.isEmpty()) {
@@ -27,40 +46,69 @@ PdfOutput::~PdfOutput() {
 }
 
 HPDF_Page PdfOutput::addPage(QSizeF size) {
+    check();
     const HPDF_Page page = HPDF_AddPage(doc_);
     if (page == nullptr) {
-        fail(u"the pages could not be made"_s); // libharu makes no page after a fault
+        fail();
     }
     HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(size.width()));
     HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(size.height()));
+    check();
     return page;
 }
 
 HPDF_Font PdfOutput::font(const char* name) {
     auto it = fonts_.constFind(name);
     if (it == fonts_.constEnd()) {
-        it = fonts_.insert(name, HPDF_GetFont(doc_, name, "WinAnsiEncoding"));
+        check();
+        const HPDF_Font made = HPDF_GetFont(doc_, name, "WinAnsiEncoding");
+        if (made == nullptr) {
+            fail();
+        }
+        it = fonts_.insert(name, made);
     }
     return it.value();
 }
 
 void PdfOutput::save() {
-    if (fault_->error != 0) {
-        fail(u"the pages could not be made"_s);
-    }
-    if (HPDF_SaveToFile(doc_, QFile::encodeName(path_).constData()) != HPDF_OK) {
-        fail(u"the file could not be saved"_s);
-    }
+    check();
+    file_.writeThroughPath(
+        [this](const QByteArray& path) {
+            if (HPDF_SaveToFile(doc_, path.constData()) == HPDF_OK) {
+                return true;
+            }
+            // A write that fails inside a compressed stream comes as a zlib fault whose
+            // detail is the write's.
+            const bool written =
+                fault_->error == HPDF_FILE_IO_ERROR || fault_->error == HPDF_FILE_OPEN_ERROR ||
+                (fault_->error == HPDF_ZLIB_ERROR && fault_->detail == HPDF_FILE_IO_ERROR);
+            if (!written) {
+                fail();
+            }
+            return false; // the system's reason is given by the file
+        },
+        "%%EOF\n");
+    file_.commit();
 }
 
-void PdfOutput::keepFault(HPDF_STATUS error, HPDF_STATUS, void* user) {
+void PdfOutput::keepFault(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
     auto* fault = static_cast<Fault*>(user);
     if (fault->error == 0) {
         fault->error = error;
+        fault->detail = detail;
     }
 }
 
-void PdfOutput::fail(const QString& what) const {
-    throw Error(u"Cannot write the PDF file %1: %2 (libharu error 0x%3)."_s.arg(
-        path_, what, QString::number(fault_->error, 16)));
+void PdfOutput::check() const {
+    if (fault_->error != 0) {
+        fail();
+    }
+}
+
+void PdfOutput::fail() const {
+    if (fault_->error == 0) {
+        fault_->error = HPDF_FAILD_TO_ALLOC_MEM; // a handle refused without a fault
+    }
+    throw Error(u"Não foi possível gravar o PDF \"%1\": %2."_s.arg(file_.shownName(),
+                                                                   faultReason(fault_->error)));
 }

@@ -7,8 +7,8 @@
 #include <hpdf.h>
 
 void PlainTextPdfWriter::write(const PlainTextLayout& layout, QSizeF paper, QMarginsF margins,
-                               const QString& path, const QString& title) {
-    PdfOutput output(path, title);
+                               ReplacingFile& file, const QString& title) {
+    PdfOutput output(file, title);
     const HPDF_Font font = output.font(base14::faceName(layout.document().font().family()));
     const auto size = static_cast<HPDF_REAL>(layout.document().font().pointSizeF());
     const QByteArray& text = layout.document().text();

@@ -5,6 +5,7 @@
 #include <QString>
 
 class PlainTextLayout;
+class ReplacingFile;
 
 // Writes the pages of a PlainTextLayout to a PDF file with libharu, in the base-14 face that
 // shares the layout font's metrics (Courier for Liberation Mono, Helvetica for Liberation
@@ -14,7 +15,8 @@ class PlainTextLayout;
 class PlainTextPdfWriter {
 public:
     // `paper` is the page size and `margins` the distance of the text from the paper's edges,
-    // both in points. Throws Error naming the path when the file cannot be written.
+    // both in points. Writes into `file` and commits it. Throws Error naming the file when
+    // it cannot be written.
     static void write(const PlainTextLayout& layout, QSizeF paper, QMarginsF margins,
-                      const QString& path, const QString& title);
+                      ReplacingFile& file, const QString& title);
 };

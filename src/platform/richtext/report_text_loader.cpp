@@ -4,6 +4,7 @@
 #include "platform/richtext/font_mapping.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/system/error.h"
+#include "platform/system/system_reason.h"
 #include "platform/text/windows1252.h"
 
 #include <QFile>
@@ -210,11 +211,11 @@ void ReportTextLoader::load(const QByteArray& bytes, ReportCopy copy, QTextDocum
 QByteArray ReportTextLoader::readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open %1: %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível abrir %1: %2"_s.arg(path, systemReason(file.errorString())));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw Error(u"Cannot read %1: %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível ler %1: %2"_s.arg(path, systemReason(file.errorString())));
     }
     return bytes;
 }

@@ -544,8 +544,8 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
 }
 
 void RichTextPdfWriter::write(const QTextDocument& document, int pageCount, QSizeF paper,
-                              QPointF origin, const QString& path, const QString& title) {
-    PdfOutput output(path, title);
+                              QPointF origin, ReplacingFile& file, const QString& title) {
+    PdfOutput output(file, title);
     PageWriter(output, document, paper, origin).writeAll(pageCount);
     output.save();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QTextDocument;
+class ReplacingFile;
 
 // Writes a QTextDocument that PageEngine has laid out on pages to a PDF file with libharu:
 // each run of text at the place the layout gave it, in the base-14 face that shares its
@@ -17,14 +18,15 @@ class QTextDocument;
 class RichTextPdfWriter {
 public:
     // True when every character has a Windows-1252 glyph (line separators, soft hyphens and
-    // tabs allowed), every font is one of the three faces at most 600 points large (libharu's
-    // limit), nothing is raised or lowered (superscript, subscript), and the document holds no
-    // images and no frames but tables (none inside another).
+    // tabs allowed), every font is one of the three faces at a size a PDF font may have,
+    // nothing is raised or lowered (superscript, subscript), and the document holds no images
+    // and no frames but tables (none inside another).
     static bool canWrite(const QTextDocument& document);
 
     // `document` is laid out on pages of its pageSize() in dots at layoutDpi. `paper` is the
     // page size and `origin` the corner of the text area (left and top margins), in points.
-    // Throws Error naming the path when the file cannot be written.
+    // Writes into `file` and commits it. Throws Error naming the file when it cannot be
+    // written.
     static void write(const QTextDocument& document, int pageCount, QSizeF paper, QPointF origin,
-                      const QString& path, const QString& title);
+                      ReplacingFile& file, const QString& title);
 };

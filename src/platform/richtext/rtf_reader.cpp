@@ -372,7 +372,8 @@ private:
             }
             return;
         case K::FontSize:
-            chars.halfPoints = hasParameter ? std::clamp(parameter, 1, 4000) : 24;
+            // As a rich edit does: 1 to 1,638 points, whatever the file asks for.
+            chars.halfPoints = hasParameter ? std::clamp(parameter, 2, 3276) : 24;
             return;
         case K::Bold:
             chars.bold = on;

@@ -1,5 +1,6 @@
 #include "platform/system/event_guard.h"
 
+#include "platform/system/application_title.h"
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void showFailure(const QString& message) noexcept {
     try {
-        Interaction::current().showError(QCoreApplication::applicationName(), message);
+        Interaction::current().showError(applicationTitle(), message);
     } catch (const std::exception& e) {
         // The error box itself failed (an unwritable journal): the console is all that
         // is left.
@@ -28,6 +29,6 @@ void guardEvent(const std::function<void()>& body) noexcept {
     } catch (const std::exception& e) {
         showFailure(messageOf(e));
     } catch (...) {
-        showFailure(u"Unknown error"_s);
+        showFailure(u"Erro desconhecido"_s);
     }
 }

@@ -2,8 +2,8 @@
 
 #include "platform/system/error.h"
 #include "platform/system/journal.h"
+#include "platform/system/replacing_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
@@ -50,13 +50,13 @@ void JournalInteraction::openWithShell(const QString& path) {
 void JournalInteraction::showPreview(const QString& title, const QString& pdfPath, int pageCount,
                                      const PreviewOptions& /*options*/) {
     journal::append(u"preview"_s, u"%1 (%2 pages)"_s.arg(title).arg(pageCount));
+    if (journal::onStandardError()) {
+        return; // no journal file to keep the copy beside
+    }
     // The previewed PDF is removed once the preview closes: a copy beside the journal lets
     // whoever reads the journal see what was shown.
     const QString kept = u"%1.preview%2.pdf"_s.arg(journal::path()).arg(++previews_);
-    QFile::remove(kept);
-    if (!QFile::copy(pdfPath, kept)) {
-        throw Error(u"Cannot keep the preview as \"%1\"."_s.arg(kept));
-    }
+    copyFileReplacing(pdfPath, kept);
 }
 
 std::unique_ptr<ProgressWindow> JournalInteraction::openProgress(const QString& /*title*/) {

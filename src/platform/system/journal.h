@@ -8,9 +8,19 @@
 // written as "\r" and LF as "\n", so that one event is always one line.
 namespace journal {
 
-// The journal file, or the empty text when the tool runs attended.
+// The journal file, or the empty text when there is none.
 QString path();
+// True when the tool runs unattended: a journal file is named, or there is no display.
 bool active();
+
+// Marks the run as one without a display, where nobody can see, answer or close a window:
+// the journal is active, and goes to the standard error stream (same lines, no preview
+// copies) when no file is named. Call once at start-up, before any event.
+void runWithoutDisplay();
+// True after runWithoutDisplay().
+bool withoutDisplay();
+// True when the journal lines go to the standard error stream.
+bool onStandardError();
 
 // Appends one event. Safe from any thread. Throws Error when the journal cannot be written.
 void append(const QString& kind, const QString& text);

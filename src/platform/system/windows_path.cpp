@@ -163,3 +163,9 @@ QString windowsFileName(const QString& path) {
     }
     return path.mid(start);
 }
+
+QString windowsSpelling(const QString& relativePath) {
+    QString spelled = relativePath;
+    spelled.replace(u'/', u'\\');
+    return u".\\"_s + spelled;
+}

@@ -5,8 +5,10 @@
 
 // Paths handed over by the calling program (INI values, command-line arguments) are Windows
 // paths: ".\dados\orcam.ini", "C:\Sistema\dav\ORC1.PDF". They are turned into paths of this
-// file system here, once, where they enter the tool; paths the tool writes itself are
-// already '/' paths and never pass through here.
+// file system here, once, where they enter the tool. The tool's own fixed paths
+// ("dados/orcam.ini", the layouts, "dav/") are '/' paths relative to the current directory
+// and are looked up here too, so that their letter case is matched as the caller's is
+// (`DADOS\ORCAM.INI` is the file ".\dados\orcam.ini" names on Windows).
 
 // The folder that holds the drive-letter mapping, Wine's way: "$WINEPREFIX/dosdevices",
 // with ~/.wine when WINEPREFIX is unset or empty.
@@ -40,3 +42,8 @@ QString resolveWindowsPath(const QString& path);
 // "C:\dav\ORC1.pdf" and "dav/ORC1.pdf" give "ORC1.pdf"; "C:x.pdf" gives "x.pdf"; a path
 // that ends with a separator gives the empty text.
 QString windowsFileName(const QString& path);
+
+// A path the tool builds itself relative to the current directory ("dav/x.pdf"), written as
+// the calling program would write it: ".\dav\x.pdf". Messages name files this way, never by
+// the folder a path was resolved to.
+QString windowsSpelling(const QString& relativePath);

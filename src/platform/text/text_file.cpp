@@ -1,11 +1,12 @@
 #include "platform/text/text_file.h"
 
+#include "platform/system/system_reason.h"
 #include "platform/text/windows1252.h"
 
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,7 @@ QByteArray encodedLine(const QString& line) {
 }
 
 [[noreturn]] void failWriting(const QString& path, const QString& reason) {
-    throw Error(u"I/O error writing \"%1\": %2"_s.arg(path, reason));
+    throw Error(u"Erro ao gravar o arquivo \"%1\": %2"_s.arg(path, systemReason(reason)));
 }
 
 } // namespace
@@ -29,11 +30,7 @@ void writeLines(const QString& path, const QStringList& lines, Mode mode) {
         for (const QString& line : lines) {
             bytes += encodedLine(line);
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
-            failWriting(path, file.errorString());
-        }
+        replaceFileContents(path, bytes);
         return;
     }
     // Unbuffered: each write below is one write call of the system.
@@ -52,7 +49,8 @@ void writeLines(const QString& path, const QStringList& lines, Mode mode) {
 QString read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(u"Cannot open file \"%1\": %2"_s.arg(path, file.errorString()));
+        throw Error(u"Não foi possível abrir o arquivo \"%1\": %2"_s.arg(
+            path, systemReason(file.errorString())));
     }
     return windows1252::decode(file.readAll());
 }

@@ -122,8 +122,9 @@ TEST(EmailMode, FailuresEndTheProgramWithTheirStatusLine) {
         {"nothing listening",
          "[EMAIL]\r\nemailFrom=a@b.test\r\nemailSenha=x\r\n"
          "emailPorta=1\r\nemailSmtp=127.0.0.1\r\nemailTo=c@d.test\r\n",
+         // The reply's line breaks are blanks in the one-line status file.
          "ERRO: SMTP ERROR: Login:??"
-         "?-Other undefined Status\r\n\r\n"},
+         "?-Outro estado n\xe3o definido  \r\n"},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,8 +156,8 @@ TEST(EmailMode, ALateReplyToTheEndOfTheMessageIsAwaited) {
 // server answered: both report the last reply the server gave in that step, its 354.
 TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
     const QByteArray expected = "ERRO: SMTP ERROR: MailData:??"
-                                "?-Other undefined Status\r\n"
-                                "354 End data with <CR><LF>.<CR><LF>\r\n\r\n";
+                                "?-Outro estado n\xe3o definido  "
+                                "354 End data with <CR><LF>.<CR><LF>  \r\n";
     for (const auto drop : {SmtpPeerOptions::DropData::During, SmtpPeerOptions::DropData::After}) {
         SCOPED_TRACE(drop == SmtpPeerOptions::DropData::During ? "during" : "after");
         SmtpPeer peer({.dropData = drop});
@@ -173,7 +174,7 @@ TEST(EmailMode, AConnectionLostDuringOrAfterTheMessageReportsTheLastReply) {
 }
 
 // A server that answers in Latin-1: its refusal reaches "RET.TXT" readable, in the
-// status file's Windows-1252.
+// status file's Windows-1252, on the one line (line breaks as blanks).
 TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
     SmtpPeer peer({.refuseData = true,
                    .refusalText = u"554 5.6.0 Mensagem não aceita: anexo proibido"_s,
@@ -183,7 +184,30 @@ TEST(EmailMode, ARefusalInLatin1IsReadableInTheStatusLine) {
     run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
     ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
     EXPECT_EQ(run.retBytes(),
-              QByteArray("ERRO: SMTP ERROR: MailData:Permanent Failure-Other or "
-                         "undefined media error\r\n"
-                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido\r\n\r\n"));
+              QByteArray("ERRO: SMTP ERROR: MailData:Falha permanente-Outro erro de m\xed"
+                         "dia, ou n\xe3o definido  "
+                         "554 5.6.0 Mensagem n\xe3o aceita: anexo proibido  \r\n"));
+}
+
+// A server that answers with a reply of 1,000 lines: "RET.TXT" gets one line of printable
+// text, cut to the status line's bound.
+TEST(EmailMode, AHugeReplyIsCutToOnePrintableStatusLine) {
+    QString reply;
+    for (int i = 1; i < 1000; ++i) {
+        reply += u"554-5.6.0 linha %1 de uma recusa muito longa\r\n"_s.arg(i);
+    }
+    reply += u"554 5.6.0 fim"_s;
+    SmtpPeer peer({.refuseData = true, .refusalText = reply});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    E2eRun run;
+    run.writeWorkFile(u"dados/email.ini"_s, emailSection(peer));
+    ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
+    const QByteArray ret = run.retBytes();
+    EXPECT_EQ(ret.size(), 500 + 2);
+    EXPECT_TRUE(ret.startsWith("ERRO: SMTP ERROR: MailData:")) << ret.left(80).toStdString();
+    EXPECT_TRUE(ret.contains("554-5.6.0 linha 1 de uma recusa muito longa  554-5.6.0 linha 2"));
+    EXPECT_TRUE(ret.endsWith("\r\n"));
+    for (const char c : ret.chopped(2)) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    }
 }

@@ -207,3 +207,31 @@ TEST(FtpMode, FileOnAMappedDriveKeepsItsNameAsWritten) {
                 ElementsAre(u"Backup.ZIP"_s, u"Backup.md5"_s));
     EXPECT_EQ(peer.readRemote(clientsFolder + u"/7/Backup.ZIP"_s), "on drive C");
 }
+
+// A server that refuses the renames: matriz.rar is not replaced, so the upload failed, with
+// the server's reply in "RET.TXT" and the log; the pair stays under its temporary names.
+TEST(FtpMode, RefusedRenamesAreAFailedUpload) {
+    FtpPeer peer({.refuseRenames = true, .folders = {clientsFolder}});
+    ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
+    peer.writeRemote(u"/www/ftpclientes/1/matriz.rar"_s, "anterior");
+    peer.writeRemote(u"/www/ftpclientes/1/matriz.txt"_s, "ANTERIOR\r\n");
+    E2eRun run;
+    pointAt(run, peer);
+    run.writeWorkFile(u"matriz.rar"_s, "nova");
+
+    ASSERT_TRUE(run.runToEnd({u"FTP"_s, u"matriz.rar"_s, u"temp.rar"_s, u"1"_s, u"Matriz"_s}));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.retBytes(), "ERRO: 550 Not enough privileges.\r\n");
+    const QList<QByteArray> log = logLines(run);
+    ASSERT_GE(log.size(), 3);
+    EXPECT_TRUE(log[log.size() - 3].endsWith(" Renomeando o arquivo Temporario para Original."));
+    EXPECT_TRUE(log[log.size() - 2].endsWith(" Erro ao enviar o arquivo: 550 Not enough "
+                                             "privileges."));
+    EXPECT_TRUE(log.last().contains(" Fim: "));
+    for (const QByteArray& line : log) {
+        EXPECT_FALSE(line.contains("Enviado com sucesso")) << line.toStdString();
+    }
+    EXPECT_EQ(peer.readRemote(u"/www/ftpclientes/1/matriz.rar"_s), "anterior");
+    EXPECT_EQ(peer.readRemote(u"/www/ftpclientes/1/temp.rar"_s), "nova");
+    EXPECT_EQ(run.readWorkFile(u"matriz.rar"_s), "nova");
+}

@@ -115,11 +115,11 @@ TEST(AddressLabels, AValueALayoutCannotShowFailsTheRunAndKeepsTheInput) {
                         u"[DOC2]\nnome=B\nendereco=Rua B\ncidade=Cidade B\n"_s);
     ASSERT_TRUE(run.runMode(u"ENDERECO"_s));
     EXPECT_EQ(run.journalLines(),
-              QStringList{u"message\tProbelmas ao imprimir enderecos. The report layout \""_s +
+              QStringList{u"message\tProbelmas ao imprimir enderecos. O layout de relatório \""_s +
                           run.workFile(u"dados/endereco.rav"_s) +
-                          u"\" cannot show the value of rds_endereco.endereco in record 2 of the "
-                          u"data link \"rds_endereco\": it does not fit its box of 60 x 5 mm "
-                          u"even at 10 pt."_s});
+                          u"\" não consegue mostrar o valor de rds_endereco.endereco no registro 2 "
+                          u"da ligação de dados \"rds_endereco\": não cabe na sua caixa de "
+                          u"60 x 5 mm nem com 10 pt."_s});
     EXPECT_TRUE(run.workFileExists(input));
     EXPECT_FALSE(run.workFileExists(output));
 }

@@ -41,7 +41,7 @@ TEST(Booklet, RendersTheSampleToTheNamedFileAndConsumesTheInput) {
     for (int n = 1; n <= 4; ++n) {
         EXPECT_EQ(pdf.text.count(u"%1 de 4"_s.arg(n)), 2) << n; // stub and slip
     }
-    EXPECT_TRUE(pdf.text.contains(u"COMéRCIO DE MóVEIS BOA VISTA LTDA"_s));
+    EXPECT_TRUE(pdf.text.contains(u"COMÉRCIO DE MÓVEIS BOA VISTA LTDA"_s));
     EXPECT_TRUE(pdf.text.contains(u"CEP 13010-000"_s));
     EXPECT_TRUE(
         pdf.text.contains(u"Após o vencimento cobrar juros de R$ 0,10 ao dia e multa de 2%."_s));
@@ -62,7 +62,7 @@ TEST(Booklet, WhatTheFileHoldsIsWhatPrints) {
     const Case cases[] = {
         {"sections 1, 2 and 4",
          company() + instalment(1) + instalment(2) + instalment(4),
-         {u"MóVEIS BOA VISTA"_s, u"1 de 4"_s, u"2 de 4"_s},
+         {u"MÓVEIS BOA VISTA"_s, u"1 de 4"_s, u"2 de 4"_s},
          {u"4 de 4"_s},
          2,
          0},
@@ -159,9 +159,10 @@ TEST(Booklet, FailuresAreReportedWithTheirReason) {
         DocumentRun run;
         run.writeIni(input, instalment(1));
         ASSERT_TRUE(run.runToEnd({u"CARNE"_s}));
-        EXPECT_EQ(run.journalLines(),
-                  QStringList{u"message\tProbelmas ao imprimir o carnê. The report engine has no "
-                              u"output file name."_s});
+        EXPECT_EQ(
+            run.journalLines(),
+            QStringList{u"message\tProbelmas ao imprimir o carnê. O mecanismo de relatórios não "
+                        u"tem o nome do arquivo de saída."_s});
         EXPECT_FALSE(run.workFileExists(input));
     }
 }

@@ -73,15 +73,16 @@ TEST(CorrectionLetter, AnExistingBackupKeepsItsContent) {
     EXPECT_FALSE(run.workFileExists(input));
 }
 
-TEST(CorrectionLetter, NamesAreRaisedOnlyInTheirLettersAToZ) {
+TEST(CorrectionLetter, NamesAreRaisedInEveryLetterTheTextIsNot) {
     DocumentRun run;
-    run.writeIni(input, u"[EMITENTE]\nnome_emitente=açúcar união ltda\n"
-                        u"[DESTINATARIO]\nnome_destinatario=joão conceição\n"
+    run.writeIni(input, u"[EMITENTE]\nnome_emitente=construções irmãos araújo\n"
+                        u"[DESTINATARIO]\nnome_destinatario=joão conceição šœžÿ àþ ÷ß\n"
                         u"[NFE]\nchave_nfe=222\n[CCE]\ndesc_correcao=texto em minúsculas\n"_s);
     ASSERT_TRUE(run.runMode(u"CCE"_s));
-    const QString text = readPdf(run.workFile(pdfOf(u"222"_s))).text;
-    EXPECT_TRUE(text.contains(u"AçúCAR UNIãO LTDA"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"JOãO CONCEIçãO"_s));
+    // A long name wraps in its box: the words are read in order, whatever the line breaks.
+    const QString text = readPdf(run.workFile(pdfOf(u"222"_s))).text.simplified();
+    EXPECT_TRUE(text.contains(u"CONSTRUÇÕES IRMÃOS ARAÚJO"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"JOÃO CONCEIÇÃO ŠŒŽŸ ÀÞ ÷ß"_s));
     EXPECT_TRUE(text.contains(u"texto em minúsculas"_s));
 }
 
@@ -107,10 +108,7 @@ TEST(CorrectionLetter, LongNamesTheAmbienteAndTwentyFiveCorrectionLinesPrintWhol
     EXPECT_EQ(pdf.pages, 1);
     const QString text = pdf.text.simplified();
     // The recipient's name is raised in its letters a to z only.
-    QString raised = company;
-    for (QChar& ch : raised) {
-        ch = ch >= u'a' && ch <= u'z' ? QChar(ch.unicode() - 32) : ch;
-    }
+    const QString raised = company.toUpper(); // every letter, accented ones included
     // The emitter's name, read in its own block beside the logo.
     const QString emitterBlock =
         pdfTextIn(run.workFile(pdfOf(u"777"_s)), 0, QRectF(47, 10, 80, 20)).simplified();

@@ -2,6 +2,7 @@
 // with text hidden behind a NUL byte. Each job reports the reason where it reports its
 // failures and leaves its input where it was.
 #include "document_run.h"
+#include "platform/text/windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,20 +36,23 @@ TEST(InputErrors, AnUnreadableInputFailsTheDocumentJobWithTheReasonAndStays) {
     };
     const Case cases[] = {
         {u"PROMISSORIA"_s, u"dados/promissoria.ini"_s,
-         u"Probelmas ao imprimir a promissória. Cannot open file \"dados/promissoria.ini\". "
-         u"Permission denied"_s,
+         u"Probelmas ao imprimir a promissória. Não foi possível abrir o arquivo "
+         u"\"dados/promissoria.ini\". "
+         u"Permissão negada"_s,
          u"dados/promissoria.pdf"_s},
         {u"ENDERECO"_s, u"dados/endereco.ini"_s,
-         u"Probelmas ao imprimir enderecos. Cannot open file \"dados/endereco.ini\". "
-         u"Permission denied"_s,
+         u"Probelmas ao imprimir enderecos. Não foi possível abrir o arquivo "
+         u"\"dados/endereco.ini\". "
+         u"Permissão negada"_s,
          u"dados/endereco.pdf"_s},
         {u"CCE"_s, u"nfe/cce.ini"_s,
-         u"Probelmas ao gerar a carta de correção. Cannot open file \"nfe/cce.ini\". "
-         u"Permission denied"_s,
+         u"Probelmas ao gerar a carta de correção. Não foi possível abrir o arquivo "
+         u"\"nfe/cce.ini\". "
+         u"Permissão negada"_s,
          u"nfe/pdf/35250312345678000190550010000012341000012345-CC-e.pdf"_s},
         {u"ORCAMENTO"_s, u"dados/orcam.ini"_s,
-         u"Problemas ao gerar o orçamento. Cannot open file \"dados/orcam.ini\". "
-         u"Permission denied"_s,
+         u"Problemas ao gerar o orçamento. Não foi possível abrir o arquivo \"dados/orcam.ini\". "
+         u"Permissão negada"_s,
          u"dav/ORC000123.pdf"_s},
     };
     for (const Case& c : cases) {
@@ -84,7 +88,8 @@ TEST(InputErrors, AnUnreadableEmailSettingsFileIsAnErrorStatusAndStays) {
     ASSERT_TRUE(run.runToEnd({u"EMAIL"_s}));
 
     EXPECT_TRUE(run.endedNormally()) << run.standardError().toStdString();
-    EXPECT_EQ(run.retBytes(), "ERRO: Cannot open file \"dados/email.ini\". Permission denied\r\n");
+    EXPECT_EQ(run.retBytes(), windows1252::encode(u"ERRO: Não foi possível abrir o arquivo "
+                                                  u"\"dados/email.ini\". Permissão negada\r\n"_s));
     EXPECT_TRUE(run.journalLines().isEmpty());
     EXPECT_EQ(bytesOf(path), settings);
 }
@@ -102,9 +107,9 @@ TEST(InputErrors, ANulInsideAValueFailsTheJobAndNamesTheFileSectionAndKey) {
     ASSERT_TRUE(run.runMode(u"CCE"_s));
 
     EXPECT_EQ(run.journalLines().join(u'\n').toStdString(),
-              "message\tProbelmas ao gerar a carta de correção. \"nfe/cce.ini\": the value of "
-              "key \"chave_nfe\" in section [NFE] holds a NUL byte (code 0) with more text after "
-              "it.");
+              "message\tProbelmas ao gerar a carta de correção. \"nfe/cce.ini\": o valor da "
+              "chave \"chave_nfe\" na seção [NFE] contém um byte NUL (código 0) seguido de mais "
+              "texto.");
     EXPECT_EQ(run.workFileBytes(u"nfe/cce.ini"_s), input);
     EXPECT_TRUE(QDir(run.workFile(u"nfe/pdf"_s)).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(run.workFileExists(u"nfe/cce.bak"_s));

@@ -1,4 +1,5 @@
 #include "document_run.h"
+#include "platform/text/windows1252.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -44,11 +45,39 @@ TEST(LabelLists, BarCodeLabelsScanBackToTheirCodesAndTheListGoesAfterThePreview)
     EXPECT_EQ(run.journalLines(), QStringList{onePagePreview});
     EXPECT_FALSE(run.workFileExists(list));
     const QString pdf = run.keptPreview(1);
-    EXPECT_EQ(barCodeLabel(pdf, 0), u"ARROZ TIPO 1 PARBOILIZADO 5KG 7891234567895"_s);
+    EXPECT_EQ(barCodeLabel(pdf, 0), u"ARROZ TIPO 1 PARBOILIZADO 5KG 7 891234 567895"_s);
     EXPECT_EQ(barCodeLabel(pdf, 3), u"CAMISETA ALGODÃO GOLA V TAM P CAM-0042-P"_s);
     EXPECT_EQ(scannedCodes(pdf),
               (QStringList{u"CODE-128:1234"_s, u"CODE-128:CAM-0042-P"_s, u"EAN-13:4006381333931"_s,
                            u"EAN-13:7891234567895"_s, u"EAN-13:7896005800010"_s}));
+}
+
+// The line under the bars shows each code as the list wrote it, the Windows-1252
+// characters from 0x80 to 0x9F included, and an EAN-13 in its usual grouping; the bars hold
+// the same codes.
+TEST(LabelLists, TheCodeLineShowsTheCodeAsTheListWroteIt) {
+    DocumentRun run;
+    const QStringList codes = {u"€UR0-123"_s, u"ABCŠ™Œ‰Ÿ„"_s, u"7891234567895"_s};
+    run.writeWorkFile(list, windows1252::encode(codes.join(u"\r\n"_s) + u"\r\n"_s));
+    ASSERT_TRUE(run.runMode(u"COD_BARRA"_s));
+
+    const QString pdf = run.keptPreview(1);
+    EXPECT_EQ(barCodeLabel(pdf, 0), codes[0]);
+    EXPECT_EQ(barCodeLabel(pdf, 1), codes[1]);
+    EXPECT_EQ(barCodeLabel(pdf, 2), u"7 891234 567895"_s);
+    // zbar leaves out Code 128's FNC4 shift and reads the low seven bits of each character
+    // above 127 ("€", 0x80, as 0x00; "Š", 0x8A, as a line feed): each character still
+    // reads as exactly the byte the list wrote, less its high bit.
+    QStringList expected{u"EAN-13:7891234567895"_s};
+    for (const QString& code : codes.mid(0, 2)) {
+        QString lowBits;
+        for (const char byte : windows1252::encode(code)) {
+            lowBits += QChar(static_cast<unsigned char>(byte) & 0x7F);
+        }
+        expected += QString(u"CODE-128:"_s + lowBits).split(u'\n', Qt::SkipEmptyParts);
+    }
+    expected.sort();
+    EXPECT_EQ(scannedCodes(pdf), expected) << scannedCodes(pdf).join(u'|').toStdString();
 }
 
 // Lines as the calling program may write them: short, long, with a character in the unread
@@ -139,7 +168,8 @@ TEST(LabelLists, AFailureIsReportedWithItsReasonAndTheListStays) {
         const QStringList journal = run.journalLines();
         ASSERT_EQ(journal.size(), 1);
         EXPECT_TRUE(journal[0].startsWith(
-            u"message\tProbelmas ao gerar as etiquetas. Cannot open file \"dados/etiqueta.txt\""_s))
+            u"message\tProbelmas ao gerar as etiquetas. Não foi possível abrir o arquivo "
+            u"\"dados/etiqueta.txt\""_s))
             << journal[0].toStdString();
         EXPECT_TRUE(run.workFileExists(list));
     }

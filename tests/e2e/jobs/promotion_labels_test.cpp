@@ -85,18 +85,60 @@ TEST(PromotionLabels, TheSizeLetterPicksTheLayout) {
     }
 }
 
-// A quantity that is no whole number stops the reading before the size letter: nothing is
-// rendered, nothing is said, and the input is consumed all the same.
-TEST(PromotionLabels, AQuantityThatIsNoNumberRendersNothingWithoutAMessage) {
-    for (const QString& quantity : {u""_s, u"tres"_s}) {
+// The quantity reads as every count of the calling program does (the quotation's itens
+// too): a sign, and "$" or "0x" hexadecimal.
+TEST(PromotionLabels, TheQuantityReadsSignsAndHexadecimal) {
+    for (const QString& quantity : {u"0x3"_s, u"$3"_s, u"+3"_s}) {
         SCOPED_TRACE(quantity.toStdString());
         DocumentRun run;
-        run.writeIni(input, file(quantity, u"P"_s, product(1)));
-        run.writeWorkFile(output, "an older PDF");
+        run.writeIni(input, file(quantity, u"P"_s, product(1) + product(2) + product(3)));
         ASSERT_TRUE(run.runMode(u"PROMOCAO"_s));
-        EXPECT_EQ(run.journalLines(), QStringList{opened});
-        EXPECT_FALSE(run.workFileExists(output));
-        EXPECT_FALSE(run.workFileExists(input));
+        EXPECT_EQ(readPdf(run.workFile(output)).text.count(u"OFERTA"_s), 3);
+    }
+}
+
+// An input that cannot be read is the message with its reason, as in the other document
+// jobs: the input stays byte for byte, no document is made (the older one stays) and none
+// is opened; the run ends.
+TEST(PromotionLabels, AnUnreadableInputIsTheMessageAndStays) {
+    const QString prefix = u"message\tProblemas ao ler as etiquetas de promoção. "_s;
+    const struct {
+        const char* name;
+        QByteArray ini;
+        QString reason; // empty: any reason
+        bool unreadable = false;
+    } cases[] = {
+        {"no quantity", file({}, u"P"_s, product(1)).toUtf8(), {}},
+        {"a quantity that is no number", file(u"tres"_s, u"P"_s, product(1)).toUtf8(), {}},
+        {"a quantity beyond the bound", file(u"2147483647"_s, u"P"_s, product(1)).toUtf8(),
+         u"A quantidade pedida em quantidade (2147483647) passa do limite de 1.000.000 "
+         u"registros."_s},
+        {"a NUL byte in a value",
+         "[QUANTIDADE]\r\nquantidade=1\r\n[PARAMETROS]\r\ntipo=P\r\n[PRODUTO1]\r\ncodigo=A" +
+             QByteArray(1, '\0') + "B\r\n",
+         {}},
+        {"no permission to read it", file(u"1"_s, u"P"_s, product(1)).toUtf8(), {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRun run;
+        run.writeWorkFile(input, c.ini);
+        run.writeWorkFile(output, "an older PDF");
+        if (c.unreadable) {
+            QFile::setPermissions(run.workFile(input), QFile::WriteOwner);
+            run.runUnprivileged();
+        }
+        ASSERT_TRUE(run.runMode(u"PROMOCAO"_s));
+        const QStringList journal = run.journalLines();
+        ASSERT_EQ(journal.size(), 1) << journal.join(u'\n').toStdString();
+        EXPECT_TRUE(journal[0].startsWith(prefix)) << journal[0].toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(journal[0], prefix + c.reason);
+        }
+        EXPECT_GT(journal[0].size(), prefix.size());
+        QFile::setPermissions(run.workFile(input), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(run.readWorkFile(input), c.ini);
+        EXPECT_EQ(run.readWorkFile(output), "an older PDF");
     }
 }
 
@@ -108,9 +150,9 @@ TEST(PromotionLabels, WithoutAnInputNothingIsRenderedAndTheOldPdfGoes) {
     EXPECT_FALSE(run.workFileExists(output));
 }
 
-// The logo is loaded as it is, whatever its name; one that exists but cannot be read drops
-// the products for one blank label.
-TEST(PromotionLabels, TheLogoIsLoadedUnchangedAndAnUnreadableOneLeavesABlankLabel) {
+// The logo is loaded as it is, whatever its name; one that exists but cannot be read is the
+// message with its reason, and the input stays.
+TEST(PromotionLabels, TheLogoIsLoadedUnchangedAndAnUnreadableOneIsTheMessage) {
     {
         DocumentRun run;
         run.writePicture(u"imagens/marca.BMP"_s, "BMP");
@@ -129,11 +171,13 @@ TEST(PromotionLabels, TheLogoIsLoadedUnchangedAndAnUnreadableOneLeavesABlankLabe
                                 u"[LOGO]\nlogo_empresa=imagens\\marca.jpg\n"_s);
         run.runUnprivileged();
         ASSERT_TRUE(run.runMode(u"PROMOCAO"_s));
-        EXPECT_EQ(run.journalLines(), QStringList{opened});
-        const PdfFacts pdf = readPdf(run.workFile(output));
-        EXPECT_EQ(pdf.text.count(u"OFERTA"_s), 1);
-        EXPECT_FALSE(pdf.text.contains(u"Produto"_s));
-        EXPECT_EQ(pdf.images, 0);
+        const QStringList journal = run.journalLines();
+        ASSERT_EQ(journal.size(), 1);
+        EXPECT_TRUE(
+            journal[0].startsWith(u"message\tProblemas ao ler as etiquetas de promoção. "_s))
+            << journal[0].toStdString();
+        EXPECT_TRUE(run.workFileExists(input));
+        EXPECT_FALSE(run.workFileExists(output));
     }
 }
 

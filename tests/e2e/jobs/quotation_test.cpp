@@ -103,6 +103,39 @@ TEST(Quotation, RendersTheSampleInEachVariantAndConsumesTheInput) {
     }
 }
 
+// An amount as long as its field (15 characters) in Preço Unit., Desconto and Un. Líquido
+// stays on one line in every variant, set smaller, on the baseline of the row's other texts:
+// a digit on a second line would read as another amount.
+TEST(Quotation, AmountsAsLongAsTheirFieldStayOnTheirRowsLine) {
+    const QString amount = u"99.999.999,9999"_s;
+    const QString item = u"codigo=C1\ndescricao=Cimento\nunidade=SC\nquantidade=1\n"
+                         u"p_unit=%1\ndesc_unit=%1\nliq_unit=%1\nsubtotal=1,00\n"_s.arg(amount);
+    for (const QString& variant : {u"1"_s, u"2"_s, u"3"_s}) {
+        SCOPED_TRACE(variant.toStdString());
+        DocumentRun run;
+        run.writeIni(input, quotation(u"1"_s, u"usa_desc_unit=S\n"_s, product(1, item)));
+        ASSERT_TRUE(run.runToEnd({u"ORCAMENTO"_s, variant}));
+        const auto document = loadPdf(run.workFile(u"dav/ORC1.pdf"_s));
+        ASSERT_TRUE(document);
+        // Poppler's box of a Helvetica word reaches 0.207 of its size below the baseline,
+        // out of a height of 0.925 of its size: the baseline, whatever the size.
+        std::vector<double> rowBaselines;
+        int amounts = 0;
+        for (const auto& box : document->page(0)->textList()) {
+            const QRectF r = box->boundingBox();
+            if (box->text() == amount || box->text() == u"C1"_s || box->text() == u"Cimento"_s) {
+                rowBaselines.push_back(r.bottom() - r.height() * 0.207 / 0.925);
+                amounts += box->text() == amount ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(amounts, 3);
+        ASSERT_EQ(rowBaselines.size(), 5u);
+        for (const double baseline : rowBaselines) {
+            EXPECT_NEAR(baseline, rowBaselines.front(), 0.05);
+        }
+    }
+}
+
 // Every page that holds items starts them under the column header; every item is printed
 // once; amounts of different lengths share their column's right edge.
 TEST(Quotation, LongListsRepeatTheColumnHeaderOnEveryPage) {
@@ -210,6 +243,18 @@ TEST(Quotation, AnItemCountThatIsNoWholeNumberKeepsTheInput) {
         EXPECT_TRUE(run.workFileExists(input));
         EXPECT_TRUE(QDir(run.workFile(u"dav"_s)).isEmpty());
     }
+}
+
+// A count beyond what any printer takes fails at once, before any item is read.
+TEST(Quotation, AnItemCountBeyondTheBoundFailsAtOnceAndKeepsTheInput) {
+    DocumentRun run;
+    run.writeIni(input, quotation(u"2147483647"_s, u"tipo_imp=I\n"_s, QString()));
+    ASSERT_TRUE(run.runMode(u"ORCAMENTO"_s));
+    EXPECT_EQ(run.journalLines(),
+              QStringList{readingPrefix + u"A quantidade pedida em itens (2147483647) passa do "
+                                          u"limite de 1.000.000 registros."_s});
+    EXPECT_TRUE(run.workFileExists(input));
+    EXPECT_TRUE(QDir(run.workFile(u"dav"_s)).isEmpty());
 }
 
 TEST(Quotation, ItemsFollowTheCountAndTheBrandOption) {

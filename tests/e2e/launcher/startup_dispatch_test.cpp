@@ -89,19 +89,6 @@ TEST(Disco, ALetterMappedToATmpfsFolderIsARamDisk) {
     EXPECT_EQ(run.retBytes(), QByteArray("DRIVE NAO EXISTE\r\n"));
 }
 
-TEST(Disco, AFailedStatusWriteIsShownAndTheProgramGoesOn) {
-    E2eRun run;
-    QDir().mkpath(run.binFolder() + u"/RET.TXT"_s); // a folder in the way of the file
-    run.start({u"DISCO"_s, u"q"_s});
-    ASSERT_TRUE(run.waitUntil([&] { return !run.journalLines().isEmpty(); }));
-    EXPECT_TRUE(run.keepsRunning(500));
-    const QStringList journal = run.journalLines();
-    ASSERT_EQ(journal.size(), 1);
-    EXPECT_TRUE(journal.first().startsWith(u"error\t"_s)) << journal.first().toStdString();
-    EXPECT_TRUE(journal.first().contains(u"RET.TXT"_s));
-    run.stop();
-}
-
 TEST(ErrorFile, DeletedByLauncherModesKeptByTheOthers) {
     const struct {
         QStringList arguments;

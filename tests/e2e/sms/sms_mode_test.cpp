@@ -1,10 +1,13 @@
 // Mode SMS end to end: the real binary, ".\dados\sms.ini" in its working folder and the
 // modem simulator on a pseudo-terminal. The log lines are read from the journal (kind
 // "memo"), "RETSMS.TXT" byte for byte, and what reached the modem from its record.
+#include "platform/system/system_reason.h"
+#include "platform/text/windows1252.h"
 #include "support/e2e_run.h"
 #include "support/modem_peer.h"
 
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -96,8 +99,10 @@ TEST_F(SmsMode, AnUnreadableSettingsFileEndsTheRunWithTheReason) {
     run_.runUnprivileged();
     runSms();
     EXPECT_EQ(memo(), QStringList{reading});
-    EXPECT_EQ(retSms(),
-              QByteArray("ERRO: Cannot open file \"dados/sms.ini\". Permission denied\r\n"));
+    EXPECT_EQ(
+        retSms(),
+        windows1252::encode(
+            u"ERRO: Não foi possível abrir o arquivo \"dados/sms.ini\". Permissão negada\r\n"_s));
     EXPECT_EQ(modem_->commands(), QStringList());
     EXPECT_TRUE(QFile::exists(path));
 }
@@ -145,7 +150,7 @@ TEST_F(SmsMode, AFailedActivationEndsTheRun) {
     writeIni(section(1, "11987654321", "Oi"), "1", missing);
     runSms();
     const QString line =
-        u"ERRO: Não foi possível abrir a porta "_s + missing + u": No such file or directory"_s;
+        u"ERRO: Não foi possível abrir a porta "_s + missing + u": "_s + systemReason(ENOENT);
     EXPECT_EQ(memo(), (QStringList{reading, u"Total de mensagens lidas: 1"_s, activating, line}));
     EXPECT_EQ(retSms(), line.toLatin1() + "\r\n");
 }
@@ -201,7 +206,7 @@ TEST_F(SmsMode, SkippedRecordsKeepTheNumberingAndValuesGoAsStored) {
     startModem();
     writeIni(section(1, "\" 11987654321 \"", "\"  Oi, tudo bem?  \"") +
              section(2, "11987654321", "\"   \"") + section(3, "", "Sem telefone") +
-             section(4, "+55 11 98765-43210", "Ola"));
+             section(4, "+55 11 98765 43210", "Ola"));
     runSms();
     EXPECT_EQ(memo(),
               (upToTheSends(4) + QStringList{u"Mensagem 1"_s, u"MSG1=OK"_s,
@@ -216,18 +221,19 @@ TEST_F(SmsMode, SkippedRecordsKeepTheNumberingAndValuesGoAsStored) {
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].number, u" 11987654321 "_s);
     EXPECT_EQ(sent[0].text, QByteArray("  Oi, tudo bem?  "));
-    EXPECT_EQ(sent[1].number, u"+55 11 98765-43"_s); // 15 characters
+    EXPECT_EQ(sent[1].number, u"+55 11 98765 43"_s); // 15 characters
 }
 
-// 160 characters go; 161 are refused before the modem sees them, and the line quotes the
-// modem's last answer, which is the line check's.
+// 160 characters go; 161 are refused before the modem sees them, and the line says why.
 TEST_F(SmsMode, AMessageOfMoreThan160CharactersIsRefused) {
     startModem();
     writeIni(section(1, "111", QByteArray(161, 'a')) + section(2, "222", QByteArray(160, 'b')));
     runSms();
-    EXPECT_EQ(memo(), (upToTheSends(2) + QStringList{u"Mensagem 1"_s, u"MSG1=Erro: OK"_s,
-                                                     u"Mensagem 2"_s, u"MSG2=OK"_s, finished}));
-    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: OK\r\nMSG2=OK\r\n"));
+    const QString tooLong = u"MSG1=Erro: A mensagem tem mais de 160 caracteres."_s;
+    EXPECT_EQ(memo(), (upToTheSends(2) + QStringList{u"Mensagem 1"_s, tooLong, u"Mensagem 2"_s,
+                                                     u"MSG2=OK"_s, finished}));
+    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: A mensagem tem mais de 160 caracteres.\r\n"
+                                   "MSG2=OK\r\n"));
     ASSERT_EQ(numbersSent(), QStringList{u"222"_s});
     EXPECT_EQ(modem_->messages()[0].text, QByteArray(160, 'b'));
     EXPECT_FALSE(modem_->commands().contains(u"AT+CMGS=\"111\""_s));
@@ -261,3 +267,108 @@ TEST_F(SmsMode, EverySendFailing) {
 }
 
 } // namespace
+
+// What the activation and one line check put on the wire.
+const QByteArray setupBytes = "ATE0\rAT+CMGF=1\rAT+CSCS=\"GSM\"\rAT\r";
+
+// The network confirms after more than a command's answer time: the confirmation is awaited
+// (the send time, 60 s unless set), both messages go, and nothing but the messages reached
+// the modem: no Esc, no extra "AT".
+TEST_F(SmsMode, ALateConfirmationIsAwaitedAndTheModemStaysInStep) {
+    startModem({.confirmDelay = 1.5});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_ANSWER_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um") + section(2, "222", "Dois"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\nMSG2=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a"
+                                               "AT\rAT+CMGS=\"222\"\rDois\x1a");
+}
+
+// No confirmation within the send time: the line says so, and the modem is brought back to a
+// known state (Esc, then "AT" answered "OK") before the next message.
+TEST_F(SmsMode, AnUnconfirmedMessageSaysSoAndTheModemIsBroughtBack) {
+    startModem({.send = u"no-confirm"_s});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_SEND_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(),
+              QByteArray("MSG1=Erro: O modem n\xe3o confirmou o envio da mensagem em 1 s.\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a\x1b"
+                                               "AT\r");
+}
+
+// A modem printing unsolicited lines all the time cannot hold the run: the unanswered line
+// check ends at its deadline. One that answers among them sends as usual.
+TEST_F(SmsMode, AChatteringModemEndsOnTime) {
+    startModem({.lineCheck = u"silent"_s, .chatter = 0.05});
+    run_.setEnvironment(u"VUZUVEVA_MODEM_ANSWER_MS"_s, u"1000"_s);
+    writeIni(section(1, "111", "Um"));
+    // The line check (1 s), then at most three answer times to bring the modem back.
+    ASSERT_TRUE(run_.runToEnd({u"SMS"_s}, 10000)) << "the program did not end by itself";
+    EXPECT_EQ(retSms(), QByteArray("ERRO: Erro de rede. Modem n\xe3o esta em linha\r\n"
+                                   "ERRO: O modem n\xe3o respondeu ao comando AT em 1 s.\r\n"));
+    EXPECT_EQ(numbersSent(), QStringList());
+
+    modem_.reset();
+    QFile::remove(run_.binFolder() + u"/RETSMS.TXT"_s);
+    startModem({.chatter = 0.02});
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_EQ(numbersSent(), QStringList{u"111"_s});
+}
+
+// Control bytes in an answer reach the status line as blanks.
+TEST_F(SmsMode, AGarbledAnswerIsPrintableInTheStatusLine) {
+    startModem({.lineCheck = u"garbage"_s});
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("ERRO: Erro de rede. Modem n\xe3o esta em linha\r\n"
+                                   "ERRO: O modem respondeu:    [31mRUIDO  [0m ERROR\r\n"));
+}
+
+// A number that would carry a second command (quotes, ";") never reaches the modem; the
+// other messages go.
+TEST_F(SmsMode, ANumberWithOtherCharactersIsRefusedInItsLine) {
+    startModem();
+    writeIni(section(1, "1\";AT+CMGD=1,4", "Um") + section(2, "222", "Dois"));
+    runSms();
+    EXPECT_EQ(retSms(), QByteArray("MSG1=Erro: O telefone \"1\";AT+CMGD=1,4\" tem caracteres que "
+                                   "n\xe3o s\xe3o d\xedgitos, \"+\" ou espa\xe7o.\r\n"
+                                   "MSG2=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"222\"\rDois\x1a");
+}
+
+// Two runs at once: the second finds the port taken and says so in one line; the first goes
+// on undisturbed.
+TEST_F(SmsMode, ASecondRunFindsThePortInUse) {
+    startModem({.confirmDelay = 2.0});
+    writeIni(section(1, "111", "Um"));
+    run_.start({u"SMS"_s});
+    ASSERT_TRUE(run_.waitUntil([&] { return modem_->received().contains("Um\x1a"); }, 15000));
+
+    E2eRun second;
+    second.writeWorkFile(u"dados/sms.ini"_s, run_.readWorkFile(u"dados/sms.ini"_s));
+    ASSERT_TRUE(second.runToEnd({u"SMS"_s}, 15000));
+    QFile secondRet(second.binFolder() + u"/RETSMS.TXT"_s);
+    ASSERT_TRUE(secondRet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondRet.readAll(), "ERRO: A porta " + modem_->portPath().toLatin1() +
+                                       " est\xe1 em uso por outro programa.\r\n");
+
+    ASSERT_TRUE(run_.waitUntil([&] { return !run_.running(); }, 15000));
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_EQ(modem_->received(), setupBytes + "AT\rAT+CMGS=\"111\"\rUm\x1a");
+}
+
+// Without a display the run goes on as usual; its log lines go to standard error.
+TEST_F(SmsMode, WithoutADisplayTheRunGoesOnAndLogsOnStandardError) {
+    startModem();
+    run_.withoutDisplay();
+    writeIni(section(1, "111", "Um"));
+    runSms();
+    EXPECT_EQ(run_.exitCode(), 0);
+    EXPECT_EQ(retSms(), QByteArray("MSG1=OK\r\n"));
+    EXPECT_TRUE(run_.standardError().contains(u"memo\tMSG1=OK\n"_s))
+        << run_.standardError().toStdString();
+    EXPECT_EQ(numbersSent(), QStringList{u"111"_s});
+}

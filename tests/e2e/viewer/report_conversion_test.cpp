@@ -67,12 +67,48 @@ TEST(SumarioConversion, APdfIsCopiedUnderItsBaseName) {
     EXPECT_EQ(run.journalLines(), QStringList());
 }
 
-TEST(SumarioConversion, AMissingFileShowsTheMessageAndWritesNoStatus) {
+// Nobody is at the screen during the conversion: every failure is "Erro: " and the reason,
+// naming the file as the caller wrote it, and the run ends.
+TEST(SumarioConversion, EveryFailureIsAStatusLineAndTheEnd) {
     E2eRun run;
-    ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"rel\\nada.txt"_s, u"P"_s}));
-    EXPECT_TRUE(run.endedNormally());
-    EXPECT_EQ(
-        run.journalLines(),
-        QStringList{u"message\tErro, verifique que existe uma impressora padrão instalada."_s});
-    EXPECT_FALSE(run.retExists());
+    run.runUnprivileged();
+    run.writeWorkFile(u"fonte.txt"_s, textReport);
+    ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"fonte.txt"_s, u"P"_s}));
+    QFile made(run.workFile(u"FONTE.PDF"_s));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray pdf = made.readAll();
+
+    const QString unreadable = run.writeWorkFile(u"rel/trancado.txt"_s, textReport);
+    QFile::setPermissions(unreadable, QFile::WriteOwner);
+    run.writeWorkFile(u"rel/vazio.pdf"_s, "%PDF-1.7\n%%EOF\n");
+    run.writeWorkFile(u"rel/cortado.pdf"_s, pdf.left(pdf.size() / 2));
+
+    const struct {
+        QString file;
+        QByteArray ret;
+    } cases[] = {
+        {u"rel\\nada.txt"_s, "Erro: O arquivo \"rel\\nada.txt\" n\xe3o existe.\r\n"},
+        {u"rel\\trancado.txt"_s,
+         "Erro: O arquivo \"rel\\trancado.txt\" n\xe3o pode ser lido: Permiss\xe3o negada.\r\n"},
+        {u"rel\\vazio.pdf"_s, "Erro: O arquivo \"rel\\vazio.pdf\" est\xe1 danificado ou n\xe3o "
+                              "pode ser aberto como relat\xf3rio.\r\n"},
+        {u"rel\\cortado.pdf"_s, "Erro: O arquivo \"rel\\cortado.pdf\" est\xe1 danificado ou n\xe3o "
+                                "pode ser aberto como relat\xf3rio.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(run.binFolder() + u"/RET.TXT"_s);
+        ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, c.file, u"P"_s}, 15000))
+            << "the program did not end by itself";
+        EXPECT_TRUE(run.endedNormally());
+        EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(run.retBytes(), c.ret) << run.standardError().toStdString();
+        EXPECT_EQ(run.journalLines(), QStringList());
+    }
+    // The inputs stay, and no PDF was made of them.
+    EXPECT_TRUE(QFile::exists(unreadable));
+    EXPECT_TRUE(QFile::exists(run.workFile(u"rel/vazio.pdf"_s)));
+    EXPECT_TRUE(QFile::exists(run.workFile(u"rel/cortado.pdf"_s)));
+    EXPECT_FALSE(QFile::exists(run.workFile(u"rel/VAZIO.PDF"_s)));
+    EXPECT_FALSE(QFile::exists(run.workFile(u"rel/CORTADO.PDF"_s)));
 }

@@ -35,10 +35,10 @@ TEST_F(BookletReader, ReadsTheCompanyTheLogoAndTheInstalmentsUpToTheFirstGap) {
     lerCarne();
 
     const ReportParameters& parameters = dm().rvp_carne->parameters();
-    // Capitals for the letters a to z only: accented letters stay as they are.
-    EXPECT_EQ(parameters.value(u"empresa"_s), u"PADARIA SãO JOãO"_s);
+    // Every letter in capitals, accented ones included.
+    EXPECT_EQ(parameters.value(u"empresa"_s), u"PADARIA SÃO JOÃO"_s);
     EXPECT_EQ(parameters.value(u"endereco"_s), u"RUA DAS FLORES, 10"_s);
-    EXPECT_EQ(parameters.value(u"cidade"_s), u"SãO PAULO"_s);
+    EXPECT_EQ(parameters.value(u"cidade"_s), u"SÃO PAULO"_s);
     EXPECT_EQ(parameters.value(u"cep"_s), u"01000-000"_s);
     EXPECT_EQ(logoEmpresa, u".\\IMG\\logo.bmp"_s);
     ASSERT_EQ(dm().cds_logo.recordCount(), 1);

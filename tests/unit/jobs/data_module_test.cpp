@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -99,27 +100,30 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
         QString generating;
         bool preview;
         QString printing;
+        QString previewFile; // the name the preview's save proposes
     };
     const QString generating = u"Generating page 1"_s;
     const QString printing = u"Printing page %p"_s;
     const Case cases[] = {
-        {"cod_barra", &dm.rvsys_cod_barra, nullptr, generating, true, printing},
-        {"cod_red", &dm.rvsys_cod_red, nullptr, generating, true, printing},
-        {"sumario", &dm.rvsys_sumario, nullptr, generating, true, printing},
-        {"cce", &dm.rvsys_cce, &dm.rvrpdf_cce, generating, false, {}},
-        {"promissoria", &dm.rvsys_promissoria, &dm.rvrpdf_promissoria, generating, false, {}},
-        {"orcamento", &dm.rvsys_orcamento, &dm.rvrpdf_orcamento, generating, false, {}},
-        {"carne", &dm.rvsys_carne, &dm.rvrpdf_carne, generating, false, {}},
-        {"endereco", &dm.rvsys_endereco, &dm.rvrpdf_endereco, generating, false, {}},
-        {"promocao", &dm.rvsys_promocao, &dm.rvrpdf_promocao, u"Gerando página 1"_s, false, {}},
+        {"cod_barra", &dm.rvsys_cod_barra, nullptr, generating, true, printing, u"etiquetas.pdf"_s},
+        {"cod_red", &dm.rvsys_cod_red, nullptr, generating, true, printing, u"etiquetas.pdf"_s},
+        {"sumario", &dm.rvsys_sumario, nullptr, generating, true, printing, u"relatorio.pdf"_s},
+        {"cce", &dm.rvsys_cce, &dm.rvrpdf_cce, generating, false, {}, {}},
+        {"promissoria", &dm.rvsys_promissoria, &dm.rvrpdf_promissoria, generating, false, {}, {}},
+        {"orcamento", &dm.rvsys_orcamento, &dm.rvrpdf_orcamento, generating, false, {}, {}},
+        {"carne", &dm.rvsys_carne, &dm.rvrpdf_carne, generating, false, {}, {}},
+        {"endereco", &dm.rvsys_endereco, &dm.rvrpdf_endereco, generating, false, {}, {}},
+        {"promocao", &dm.rvsys_promocao, &dm.rvrpdf_promocao, u"Gerando página 1"_s, false, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shown shown;
         const RecordingInteraction::Installed recording(shown);
+        QString previewFile;
+        shown.onPreview = [&](const QString& pdf) { previewFile = QFileInfo(pdf).fileName(); };
         ReportProject project(c.engine, layout);
         if (c.renderer != nullptr) {
-            report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s),
+            report_run::prepareFileOutput(*c.engine, *c.renderer, folder.file(u"out.pdf"_s), {},
                                           report_run::OldOutput::Delete);
         }
         project.execute();
@@ -128,6 +132,7 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
         EXPECT_EQ(shown.previews, c.preview ? 1 : 0);
         if (c.preview) {
             EXPECT_EQ(shown.previewTitle, u"Report Preview"_s);
+            EXPECT_EQ(previewFile, c.previewFile);
             EXPECT_TRUE(shown.previewOptions.allowPrint);
             EXPECT_TRUE(shown.previewOptions.allowSave);
             EXPECT_EQ(shown.previewOptions.statusTitle, u"Report Status"_s);
@@ -149,7 +154,7 @@ TEST(DataModule, EachEngineRunsWithTheStatusAndPreviewItIsDeclaredWith) {
     for (const auto& r : renderers) {
         SCOPED_TRACE(r.name);
         ReportProject project(&dm.rvsys_sumario, layout);
-        report_run::prepareFileOutput(dm.rvsys_sumario, *r.renderer, folder.file(u"z.pdf"_s),
+        report_run::prepareFileOutput(dm.rvsys_sumario, *r.renderer, folder.file(u"z.pdf"_s), {},
                                       report_run::OldOutput::Delete);
         dm.rvsys_sumario.options().showStatus = false;
         project.execute();

@@ -121,22 +121,29 @@ TEST_F(Dispatch, DiscoWritesTheDriveTypeOfArgumentTwoThenEnds) {
     EXPECT_EQ(retTxt(), QByteArray("DRIVE NAO EXISTE\r\n"));
 }
 
-TEST_F(Dispatch, AFailedStatusWriteLeavesTheDispatchWithoutEnding) {
+// The status file was proved writable at start-up; when it fails later all the same, the
+// dispatch leaves the end to the failure's exit code (the reason goes to standard error).
+TEST_F(Dispatch, AFailedStatusWriteDoesNotEndAsASuccess) {
     folders::setExecutableForTesting(exe_.file(u"missing"_s));
     Recorder recorder;
     LauncherDispatch disco({u"DISCO"_s, u"k"_s}, recorder, recorder.work());
-    EXPECT_THROW(disco.run(), Error);
+    EXPECT_NO_THROW(disco.run());
     EXPECT_FALSE(recorder.log.contains(u"endApplication"_s));
     LauncherDispatch unknown({u"X"_s}, recorder, recorder.work());
-    EXPECT_THROW(unknown.run(), Error);
+    EXPECT_NO_THROW(unknown.run());
+    EXPECT_FALSE(recorder.log.contains(u"endApplication"_s));
 }
 
-TEST_F(Dispatch, AnEscapingFailureStopsTheLaterSteps) {
+// Nobody watches the conversion: its failure is a status line, and the run ends.
+TEST_F(Dispatch, AFailedConversionIsAStatusLineAndTheEnd) {
     Recorder recorder;
     recorder.failing = u"convertReport"_s;
     LauncherDispatch dispatch({u"SUMARIO"_s, u"r.txt"_s, u"P"_s}, recorder, recorder.work());
-    EXPECT_THROW(dispatch.run(), Error);
-    EXPECT_EQ(recorder.log, QStringList{u"convertReport"_s});
+    EXPECT_NO_THROW(dispatch.run());
+    EXPECT_EQ(recorder.log, (QStringList{u"convertReport"_s, u"endApplication"_s}));
+    QFile ret(exe_.file(u"RET.TXT"_s));
+    ASSERT_TRUE(ret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ret.readAll(), QByteArray("Erro: falhou\r\n"));
 }
 
 TEST_F(Dispatch, TheErrorFileIsDeletedFromTheWorkingFolder) {

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,7 +48,16 @@ TEST_F(LauncherWindow, HasTheDesignOfTheLauncher) {
     EXPECT_EQ(label->font().pixelSize(), 15);
     EXPECT_TRUE(label->wordWrap());
     EXPECT_EQ(label->alignment(), Qt::AlignCenter);
-    EXPECT_NE(part<QLabel>(window, u"img1"_s), nullptr);
+    // img1 shows the product's mark (the resource draws: its middle is not the background).
+    const QPixmap mark = part<QLabel>(window, u"img1"_s)->pixmap();
+    ASSERT_FALSE(mark.isNull());
+    const QImage drawn = mark.toImage();
+    EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::transparent));
+    EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2),
+              drawn.pixelColor(drawn.width() / 8, drawn.height() / 2));
+    if (const QString folder = qEnvironmentVariable("VUZUVEVA_SCREENSHOTS"); !folder.isEmpty()) {
+        window.grab().save(folder + u"/launcher.png"_s);
+    }
     const QTimer* timer = part<QTimer>(window, u"tmr_pisca"_s);
     EXPECT_EQ(timer->interval(), 400);
     EXPECT_FALSE(timer->isActive());

@@ -67,3 +67,28 @@ TEST(ConnectionIdentifier, EachInstanceMakesItsOwn) {
     EXPECT_NE(first, second);
     EXPECT_TRUE(first.startsWith(QString::number(QCoreApplication::applicationPid()) + u'-'));
 }
+
+// The status file a mode answers in is what decides whether it needs anybody at the screen.
+TEST(ModeWord, TheStatusFileOfEachMode) {
+    using mode_word::StatusFile;
+    const std::pair<QStringList, StatusFile> cases[] = {
+        {{u"disco"_s, u"c"_s}, StatusFile::Retorno},
+        {{u" EMAIL "_s}, StatusFile::Retorno},
+        {{u"FTP"_s}, StatusFile::Retorno},
+        {{u"SUMARIO"_s, u"r.txt"_s, u"p"_s}, StatusFile::Retorno},
+        {{}, StatusFile::Retorno},
+        {{u"XYZ"_s}, StatusFile::Retorno},
+        {{u"SMS"_s}, StatusFile::RetornoSms},
+        {{u"SUMARIO"_s, u"r.txt"_s}, StatusFile::None},
+        {{u"SUMARIO"_s, u"r.txt"_s, u" P"_s}, StatusFile::None},
+        {{u"PDF"_s}, StatusFile::None},
+        {{u"PROMISSORIA"_s}, StatusFile::None},
+        {{u"ORCAMENTO"_s}, StatusFile::None},
+        {{u"COD_BARRA"_s}, StatusFile::None},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        EXPECT_EQ(mode_word::statusFileFor(arguments), expected)
+            << arguments.join(u'|').toStdString();
+        EXPECT_EQ(mode_word::needsNobody(arguments), expected != StatusFile::None);
+    }
+}

@@ -57,6 +57,45 @@ TEST_F(StatusFiles, AppendedLinesGoToTheGivenPathAsIs) {
     EXPECT_THROW(appendLineToFile(u"falta/logFtp.txt"_s, u"x"_s), Error);
 }
 
+// A peer's reply reaches a status line as one line of printable text, cut to the bound.
+TEST_F(StatusFiles, StatusLinesHoldOnlyPrintableTextUpToTheBound) {
+    gravarRetorno(u"ERRO: 554 linha 1\r\n554 linha 2\x01\x7f\x1b[0m"_s);
+    EXPECT_EQ(bytesOf(exeFile(u"RET.TXT"_s)),
+              QByteArray("ERRO: 554 linha 1  554 linha 2   [0m\r\n"));
+    gravarRetornoSms(u"MSG1=Erro: \x02+CMS\tERROR\n"_s);
+    EXPECT_EQ(bytesOf(exeFile(u"RETSMS.TXT"_s)), QByteArray("MSG1=Erro:  +CMS ERROR \r\n"));
+
+    QString reply;
+    for (int i = 0; i < 1000; ++i) {
+        reply += u"250-linha de resposta do servidor\r\n"_s;
+    }
+    gravarRetorno(u"ERRO: "_s + reply);
+    const QByteArray written = bytesOf(exeFile(u"RET.TXT"_s));
+    EXPECT_EQ(written.size(), maxStatusLineLength + 2);
+    EXPECT_TRUE(written.startsWith("ERRO: 250-linha de resposta do servidor  250-"));
+    EXPECT_TRUE(written.endsWith("\r\n"));
+    EXPECT_EQ(written.count('\r'), 1);
+}
+
+// Asked before an unattended mode consumes anything: nothing is written or created.
+TEST_F(StatusFiles, WritabilityIsProvedWithoutWriting) {
+    EXPECT_NO_THROW(requireRetornoWritable());
+    EXPECT_NO_THROW(requireRetornoSmsWritable());
+    EXPECT_TRUE(QDir(folders_.bin.path()).isEmpty());
+
+    QDir(folders_.bin.path()).mkdir(u"RET.TXT"_s);
+    QDir(folders_.bin.path()).mkdir(u"RETSMS.TXT"_s);
+    for (const auto& check : {requireRetornoWritable, requireRetornoSmsWritable}) {
+        try {
+            check();
+            ADD_FAILURE() << "a folder in the status file's place passed";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().startsWith(u"Não foi possível gravar o arquivo"_s))
+                << e.text().toStdString();
+        }
+    }
+}
+
 TEST_F(StatusFiles, DigestFileNameComesFromTheGivenName) {
     const struct {
         QString given;
@@ -92,11 +131,10 @@ TEST_F(StatusFiles, WriteFailuresRaiseWithTheSystemText) {
 }
 
 // A caller polls "RET.TXT" while the tool rewrites it: each read finds the old line or the
-// new one, whole, never an empty file or a line cut short (a long line spans several pages
-// of the file system).
+// new one, whole, never an empty file or a line cut short.
 TEST_F(StatusFiles, APollingReaderSeesOnlyWholeStatusLines) {
     const QString shortText = u"AGUARDE ENVIANDO EMAIL..."_s;
-    const QString longText = u"ERRO: "_s + QString(9000, u'x');
+    const QString longText = u"ERRO: "_s + QString(maxStatusLineLength - 6, u'x');
     const QByteArray shortLine = shortText.toLatin1() + "\r\n";
     const QByteArray longLine = longText.toLatin1() + "\r\n";
     gravarRetorno(shortText);

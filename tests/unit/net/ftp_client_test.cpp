@@ -9,9 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
+using ::testing::Eq;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -152,7 +153,8 @@ TEST(FtpClient, FailedLoginAndRefusedConnection) {
 
     // Nothing listens on 127.0.0.2 (the peer is bound to 127.0.0.1).
     client.setHost(u"127.0.0.2"_s);
-    EXPECT_THAT(failureOf([&] { client.connect(); }), HasSubstr("Couldn't connect to server"));
+    EXPECT_THAT(failureOf([&] { client.connect(); }),
+                Eq("Não foi possível conectar ao servidor 127.0.0.2"));
     EXPECT_FALSE(client.isConnected());
 }
 
@@ -168,7 +170,7 @@ TEST(FtpClient, SilentServerEndsInTimeOut) {
     client.setTransferObserver(&observer);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THAT(failureOf([&] { client.connect(); }), ContainsRegex("timeout|timed out"));
+    EXPECT_THAT(failureOf([&] { client.connect(); }), StartsWith("Tempo esgotado"));
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_FALSE(client.isConnected());
     // The window of a waiting caller gets its turns.
@@ -191,7 +193,7 @@ TEST(FtpClient, StalledUploadEndsInTimeOut) {
     client.connect();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THAT(failureOf([&] { client.put(file, u"/big.zip"_s); }), HasSubstr("too slow"));
+    EXPECT_THAT(failureOf([&] { client.put(file, u"/big.zip"_s); }), StartsWith("Tempo esgotado"));
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_THAT(observer.calls, ElementsAre(u"begin %1"_s.arg(64 * 1024 * 1024), u"end"_s));
 }
@@ -215,7 +217,7 @@ TEST(FtpClient, BadNamesAndFilesAreRefusedLocally) {
     EXPECT_TRUE(peer.commands(u"DELE"_s).isEmpty());
     EXPECT_TRUE(peer.commands(u"RNFR"_s).isEmpty());
 
-    EXPECT_THAT(failureOf([&] { client.put(file, u"/folder/"_s); }), HasSubstr("file name"));
+    EXPECT_THAT(failureOf([&] { client.put(file, u"/folder/"_s); }), HasSubstr("nome do arquivo"));
     EXPECT_THAT(failureOf([&] { client.put(local.file(u"missing.zip"_s), u"/m.zip"_s); }),
                 HasSubstr("missing.zip"));
     EXPECT_TRUE(peer.commands(u"STOR"_s).isEmpty());

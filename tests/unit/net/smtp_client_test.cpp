@@ -279,7 +279,7 @@ TEST(SmtpClient, RefusedAuthShowsInTheNextStep) {
     EXPECT_EQ(client.resultCode(), 530);
     EXPECT_EQ(client.fullResult(), u"530 5.7.0 Authentication required\r\n"_s);
     EXPECT_EQ(client.enhancedCodeDescription(),
-              u"Permanent Failure-Other or undefined security status"_s);
+              u"Falha permanente-Outro estado de segurança, ou não definido"_s);
     EXPECT_TRUE(client.localError().isEmpty());
 
     SmtpClient anonymous;
@@ -312,7 +312,7 @@ TEST(SmtpClient, RefusedRecipientAndSecondLogin) {
               u"550 5.1.1 <ninguem@cliente.test>: Recipient address rejected: User unknown\r\n"_s);
     EXPECT_EQ(client.enhancedCode(), (SmtpEnhancedCode{5, 1, 1}));
     EXPECT_EQ(client.enhancedCodeDescription(),
-              u"Permanent Failure-Bad destination mailbox address"_s);
+              u"Falha permanente-Endereço da caixa postal de destino inválido"_s);
     client.close();
 
     client.setUserName(sender);
@@ -320,7 +320,7 @@ TEST(SmtpClient, RefusedRecipientAndSecondLogin) {
     ASSERT_TRUE(client.mailFrom(sender));
     EXPECT_FALSE(client.mailTo(u"ana@cliente.test"_s));
     EXPECT_EQ(client.enhancedCodeDescription(),
-              u"Permanent Failure-Delivery not authorized, message refused"_s);
+              u"Falha permanente-Entrega não autorizada, mensagem recusada"_s);
     client.logout();
 
     client.setUserName(otherName);
@@ -341,7 +341,7 @@ TEST(SmtpClient, RefusedDataKeepsTheReply) {
     EXPECT_EQ(client.resultCode(), 554);
     EXPECT_EQ(client.fullResult(), u"554 5.6.0 Message refused\r\n"_s);
     EXPECT_EQ(client.enhancedCodeDescription(),
-              u"Permanent Failure-Other or undefined media error"_s);
+              u"Falha permanente-Outro erro de mídia, ou não definido"_s);
     EXPECT_TRUE(peer.messages().isEmpty());
 }
 
@@ -395,7 +395,7 @@ TEST(SmtpClient, NothingListeningFailsAtOnce) {
     EXPECT_FALSE(client.localError().isEmpty());
     EXPECT_EQ(client.resultCode(), 0);
     EXPECT_TRUE(client.fullResult().isEmpty());
-    EXPECT_EQ(client.enhancedCodeDescription(), u"?\?\?-Other undefined Status"_s);
+    EXPECT_EQ(client.enhancedCodeDescription(), u"?\?\?-Outro estado não definido"_s);
 }
 
 // A server that greets and then stays silent: the EHLO reply is waited for once, for
@@ -512,7 +512,7 @@ TEST(SmtpClient, TheEndOfTheMessageHasItsOwnTimeOut) {
     ASSERT_TRUE(impatient.login() && impatient.mailFrom(sender) &&
                 impatient.mailTo(u"ana@cliente.test"_s));
     EXPECT_FALSE(impatient.mailData("Subject: a\r\n\r\nb\r\n"));
-    EXPECT_TRUE(impatient.localError().startsWith(u"Time-out"_s))
+    EXPECT_TRUE(impatient.localError().startsWith(u"Tempo esgotado"_s))
         << impatient.localError().toStdString();
     EXPECT_EQ(impatient.fullResult(), u"354 End data with <CR><LF>.<CR><LF>\r\n"_s);
 }
@@ -542,7 +542,7 @@ TEST(SmtpClient, ConnectionLostDuringOrAfterTheMessage) {
         EXPECT_FALSE(client.mailData(message));
         EXPECT_LT(clock.elapsed(), 3000); // noticed at once, not after a time-out
         EXPECT_EQ(client.fullResult(), u"354 End data with <CR><LF>.<CR><LF>\r\n"_s);
-        EXPECT_EQ(client.enhancedCodeDescription(), u"?\?\?-Other undefined Status"_s);
+        EXPECT_EQ(client.enhancedCodeDescription(), u"?\?\?-Outro estado não definido"_s);
         EXPECT_FALSE(client.localError().isEmpty());
         EXPECT_TRUE(peer.messages().isEmpty());
     }

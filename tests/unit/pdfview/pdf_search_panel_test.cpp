@@ -2,9 +2,9 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_search_panel.h"
 #include "sample_pdf.h"
+#include "search_window.h"
 #include "support/temp_folder.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -17,16 +17,10 @@ TEST(PdfSearchPanel, ListsTheHitsAndMarksThoseOfTheCurrentPage) {
     TempFolder folder;
     const auto document = std::make_shared<const PdfDocument>(writeSamplePdf(
         folder.file(u"s.pdf"_s), {u"Folha um: folha"_s, u"Folha dois"_s, u"Folha tres: folha"_s}));
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* panel = new PdfSearchPanel;
-    auto* view = new PdfPageView;
-    layout->addWidget(panel);
-    layout->addWidget(view, 1);
-    view->setDocument(document);
-    panel->setView(view);
-    panel->setDocument(document);
-    window.resize(900, 500);
+    SearchWindow search(document);
+    QWidget& window = search.window;
+    PdfSearchPanel* panel = search.panel;
+    PdfPageView* view = search.view;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_GE(panel->width(), PdfSearchPanel::minimumPanelWidth);
@@ -37,7 +31,7 @@ TEST(PdfSearchPanel, ListsTheHitsAndMarksThoseOfTheCurrentPage) {
     ASSERT_EQ(panel->hits().size(), 5);
     auto* list = panel->findChild<QListWidget*>(u"hitList"_s);
     ASSERT_EQ(list->count(), 5);
-    EXPECT_EQ(list->item(3)->text(), u"Page 3: Folha tres: folha"_s);
+    EXPECT_EQ(list->item(3)->text(), u"Página 3: Folha tres: folha"_s);
 
     // The first hit is chosen at once: page 1 in view, its two hits marked.
     EXPECT_EQ(panel->chosenHit(), 0);

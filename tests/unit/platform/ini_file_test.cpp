@@ -224,7 +224,7 @@ TEST(IniFile, TextAfterANulInAValueIsRefusedWhenThatValueIsRead) {
         FAIL() << "the value was read";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"\"NUMERO\" in section [doc1]"_s))
+        EXPECT_TRUE(error.text().contains(u"\"NUMERO\" na seção [doc1]"_s))
             << error.text().toStdString();
         EXPECT_TRUE(error.text().contains(u"NUL"_s));
     }
@@ -238,7 +238,7 @@ TEST(IniFile, ANulInsideANameRefusesTheWholeFile) {
             const IniFile ini(path);
             FAIL() << "the file was read";
         } catch (const Error& error) {
-            EXPECT_TRUE(error.text().startsWith(u'"' + path + u"\", line "_s))
+            EXPECT_TRUE(error.text().startsWith(u'"' + path + u"\", linha "_s))
                 << error.text().toStdString();
         }
     }
@@ -251,10 +251,10 @@ TEST(IniFile, AFileThatExistsButCannotBeReadIsAnErrorWithItsReason) {
         const IniFile ini(folder.file(u"folder.ini"_s));
         FAIL() << "a folder read as an empty file";
     } catch (const Error& error) {
-        EXPECT_TRUE(
-            error.text().startsWith(u"Cannot open file \""_s + folder.file(u"folder.ini"_s)))
+        EXPECT_TRUE(error.text().startsWith(u"Não foi possível abrir o arquivo \""_s +
+                                            folder.file(u"folder.ini"_s)))
             << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"directory"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().endsWith(u"É uma pasta"_s)) << error.text().toStdString();
     }
     // A path through a file, as through a missing folder, names no file: empty, no error.
     const QString plain = folder.write(u"plain.txt"_s, "x");

@@ -87,5 +87,5 @@ TEST(EventGuard, AnEscapingExceptionBecomesAnErrorEventAndGoesNoFurther) {
     guardEvent([&] { after = true; });
     EXPECT_TRUE(after);
     EXPECT_EQ(journalFile.bytes(),
-              QByteArray("error\tArquivo n\xC3\xA3o encontrado\nerror\tUnknown error\n"));
+              QByteArray("error\tArquivo n\xC3\xA3o encontrado\nerror\tErro desconhecido\n"));
 }

@@ -4,6 +4,7 @@
 #include "platform/system/error.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,37 @@ TEST(BarcodeElement, TheCombinedTypeTakesEan13OnlyForAValidOne) {
               QStringList{u"7891234567896"_s});
 }
 
+// The line under the bars is the value as the list wrote it, Windows-1252 characters from
+// 0x80 to 0x9F included; an EAN-13 reads in its usual grouping: the first digit left of the
+// bars, then six digits under each half.
+TEST(BarcodeElement, TheLineUnderTheBarsShowsTheCodeAsWritten) {
+    for (const QString& code : {u"€UR0-123"_s, u"ABCŠ™Œ‰Ÿ„"_s, u"LOJA-00002-Ç€"_s}) {
+        EXPECT_EQ(texts(render(barcode(u"width=\"80\" height=\"20\""_s, code))), QStringList{code});
+    }
+    const PagedReport ean =
+        render(barcode(u"width=\"80\" height=\"20\" type=\"ean13\""_s, u"7891234567895"_s));
+    ASSERT_EQ(texts(ean), (QStringList{u"7"_s, u"891234"_s, u"567895"_s}));
+    const std::vector<RectOp> drawn = bars(ean);
+    double first = 1e9;
+    double last = 0;
+    for (const RectOp& bar : drawn) {
+        first = std::min(first, bar.box.x);
+        last = std::max(last, bar.box.x + bar.box.width);
+    }
+    const double middle = (first + last) / 2;
+    std::vector<double> xs;
+    for (const PageOp& op : ean.pages.at(0).ops) {
+        if (const auto* text = std::get_if<TextOp>(&op)) {
+            xs.push_back(text->x);
+        }
+    }
+    EXPECT_LT(xs[0], first);
+    EXPECT_GT(xs[1], first);
+    EXPECT_LT(xs[1], middle);
+    EXPECT_GT(xs[2], middle);
+    EXPECT_LT(xs[2], last);
+}
+
 // With a resolution every bar and space is a whole number of dots from the page's left edge,
 // as many as fit the box (quiet zones included) up to the widest module allowed.
 TEST(BarcodeElement, ModulesAreWholePrinterDotsThatFitTheBox) {
@@ -138,8 +170,10 @@ TEST(BarcodeElement, ASymbolThatDoesNotFitAtOneDotFailsTheRun) {
         render(barcode(u"width=\"10\" height=\"20\" dpi=\"300\""_s, u"ABC-123456789012"_s));
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), u"The bar code \"ABC-123456789012\" needs 14.9 mm at one printer "
-                            u"dot per bar width and does not fit its box 10.0 mm wide."_s);
+        EXPECT_EQ(e.text(),
+                  u"O código de barras \"ABC-123456789012\" precisa de 14.9 mm com um ponto "
+                  u"da impressora por largura de barra e não cabe na sua caixa de "
+                  u"10.0 mm de largura."_s);
     }
 }
 

@@ -482,24 +482,26 @@ TEST(LayoutEngine, AValueThatCannotBeShownFailsTheRunNamingLayoutFieldAndRecord)
         {"a field of the third record",
          "<detail link=\"rds_endereco\" height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" "
          "height=\"1\" size=\"SIZE\">${rds_endereco.nome}</text></detail>",
-         u"The report layout \"t.rav\" cannot show the value of rds_endereco.nome in record 3 of "
-         u"the data link \"rds_endereco\": it does not fit its box of 5 x 1 mm even at 2.835 pt."_s},
+         u"O layout de relatório \"t.rav\" não consegue mostrar o valor de rds_endereco.nome no "
+         u"registro 3 da ligação de dados \"rds_endereco\": não cabe na sua caixa de 5 x 1 mm nem "
+         u"com 2.835 pt."_s},
         {"a parameter at its minimum size",
          "<title height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"1\" size=\"4\" "
          "min-size=\"1.5\">${cliente}:</text></title>",
-         u"cannot show the value of cliente: it does not fit its box of 5 x 1 mm even at 1.5 pt."_s},
+         u"não consegue mostrar o valor de cliente: não cabe na sua caixa de 5 x 1 mm nem com 1.5 pt."_s},
         {"the layout's own text, too wide without wrapping",
          "<summary height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"1\" size=\"SIZE\" "
          "wrap=\"false\">Total geral</text></summary>",
-         u"cannot show the text \"Total geral\""_s},
+         u"não consegue mostrar o texto \"Total geral\""_s},
         {"a page number in a box too small",
          "<page-footer height=\"5\"><text x=\"0\" y=\"0\" width=\"2\" height=\"1\" size=\"SIZE\" "
          "wrap=\"false\">${page}/${pages}</text></page-footer>",
-         u"cannot show the text \"/\""_s},
+         u"não consegue mostrar o texto \"/\""_s},
         {"one line taller than a page",
          "<title height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\" size=\"300\" "
          "grow=\"true\">x</text></title>",
-         u"The report layout \"t.rav\" holds an element taller than the room on a page (80 mm)."_s},
+         u"O layout de relatório \"t.rav\" tem um elemento mais alto que o espaço de uma página "
+         u"(80 mm)."_s},
     };
     const Dataset dataset = namesOf({u"ab"_s, u"cd"_s, u"um nome longo"_s});
     for (const Case& c : cases) {

@@ -97,78 +97,79 @@ TEST(LayoutReader, FaultsNameFileLineAndColumn) {
     };
     const Case cases[] = {
         {"<report>\n<title height=\"5\">\n</report>", 3, "Opening and ending tag mismatch"},
-        {"<report>\n<title height=\"5\"/>\n<bogus/>\n</report>", 3, "unknown element <bogus>"},
+        {"<report>\n<title height=\"5\"/>\n<bogus/>\n</report>", 3,
+         "elemento <bogus> desconhecido"},
         {"<report>\n<title height=\"5\">\n<circle/></title></report>", 3,
-         "unknown element <circle>"},
+         "elemento <circle> desconhecido"},
         {"<report>\n<detail link=\"a\" height=\"5\" colums=\"2\"/></report>", 2,
-         "unknown attribute \"colums\""},
+         "atributo \"colums\" desconhecido"},
         {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "align=\"middle\"/></title></report>",
-         2, "invalid value \"middle\" of attribute \"align\""},
+         2, "valor inválido \"middle\" do atributo \"align\""},
         {"<report><title height=\"5\">\n\n<rect y=\"0\" width=\"9\" height=\"9\"/>"
          "</title></report>",
-         3, "needs the attribute \"x\""},
-        {"<report>\n<title height=\"abc\"/></report>", 2, "invalid number \"abc\""},
+         3, "precisa do atributo \"x\""},
+        {"<report>\n<title height=\"abc\"/></report>", 2, "número inválido \"abc\""},
         {"<report><title height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"9\">\n"
          "${unclosed</text></title></report>",
-         2, "unclosed"},
-        {"<report>\n<detail height=\"5\"/></report>", 2, "needs the attribute \"link\""},
+         2, "sem fechamento"},
+        {"<report>\n<detail height=\"5\"/></report>", 2, "precisa do atributo \"link\""},
         // Sizes a PDF page or font cannot take fail here, not later in the PDF writer.
         {"<report>\n<page size=\"custom\" width=\"6000\" height=\"100\"/></report>", 2,
-         "must lie between"},
+         "devem ficar entre"},
         {"<report>\n<page size=\"custom\" width=\"0.5\" height=\"100\"/></report>", 2,
-         "must lie between"},
+         "devem ficar entre"},
         {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "size=\"1000\"/></title></report>",
-         2, "the font size \"1000\""},
+         2, "o tamanho de fonte \"1000\""},
         {"<report><title height=\"5\">\n<barcode x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "text-size=\"0\">1</barcode></title></report>",
-         2, "the font size \"0\""},
+         2, "o tamanho de fonte \"0\""},
         {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "size=\"8\" min-size=\"9\"/></title></report>",
-         2, "the minimum size \"9\" is above the size"},
+         2, "o tamanho mínimo \"9\" é maior que o tamanho"},
         {"<report><title height=\"5\">\n<text x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "grow=\"yes\"/></title></report>",
-         2, "invalid value \"yes\" of attribute \"grow\""},
+         2, "valor inválido \"yes\" do atributo \"grow\""},
         {"<report>\n<detail-header height=\"5\"/>\n</report>", 3,
-         "<detail-header> needs a <detail> band"},
+         "<detail-header> precisa de uma faixa <detail>"},
         {"<report>\n<page-footer height=\"5\" link=\"x\"/></report>", 2,
-         "unknown attribute \"link\" of <page-footer>"},
+         "atributo \"link\" desconhecido em <page-footer>"},
         // Conditions: the fault is placed at the element that holds it, also when the band
         // names its receivers further down.
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "collapse-into=\"a\"/></title></report>",
-         2, "\"collapse-into\" needs \"visible-if\""},
+         2, "\"collapse-into\" precisa de \"visible-if\""},
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "visible-if=\"${a\"/></title></report>",
-         2, "unclosed"},
+         2, "sem fechamento"},
         {"<report><page-footer height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "visible-if=\"${pages}\"/></page-footer></report>",
-         2, "\"visible-if\" cannot read ${page} or ${pages}"},
+         2, "\"visible-if\" não pode ler ${page} nem ${pages}"},
         {"<report><title height=\"5\"><rect id=\"a\" x=\"0\" y=\"0\" width=\"9\" "
          "height=\"9\"/>\n<rect id=\"a\" x=\"10\" y=\"0\" width=\"9\" height=\"9\"/>"
          "</title></report>",
-         2, "the id \"a\" is given to two elements of the band"},
+         2, "o id \"a\" foi dado a dois elementos da faixa"},
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\" "
          "visible-if=\"${a}\" collapse-into=\"b\"/>\n<rect id=\"c\" x=\"10\" y=\"0\" "
          "width=\"9\" height=\"9\"/></title></report>",
-         2, "\"collapse-into\" names \"b\", which is no id of this band"},
+         2, "\"collapse-into\" nomeia \"b\", que não é id desta faixa"},
         {"<report><title height=\"5\">\n<rect id=\"a\" x=\"0\" y=\"0\" width=\"9\" "
          "height=\"9\" visible-if=\"${a}\" collapse-into=\"a\"/></title></report>",
-         2, "an element cannot collapse into itself"},
+         2, "um elemento não pode ceder espaço a si mesmo"},
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
          "visible-if=\"${a}\" collapse-into=\"b\"/><text id=\"b\" x=\"10\" y=\"4\" "
          "width=\"9\" height=\"4\"/></title></report>",
-         2, "\"b\" is not on the row of the element it would take the room of"},
+         2, "\"b\" não está na linha do elemento cujo espaço ocuparia"},
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
          "visible-if=\"${a}\" collapse-into=\"b\"/><text id=\"b\" x=\"8\" y=\"0\" "
          "width=\"9\" height=\"4\"/></title></report>",
-         2, "\"b\" overlaps the element it would take the room of"},
+         2, "\"b\" sobrepõe o elemento cujo espaço ocuparia"},
         {"<report><title height=\"5\">\n<rect x=\"0\" y=\"0\" width=\"9\" height=\"4\" "
          "visible-if=\"${a}\" collapse-into=\"b\"/><line id=\"b\" x1=\"10\" y1=\"0\" "
          "x2=\"10\" y2=\"4\"/></title></report>",
-         2, "\"b\" has no width to take the room of another element"},
-        {"<layout/>", 1, "must be a <report>"},
+         2, "\"b\" não tem largura para ocupar o espaço de outro elemento"},
+        {"<layout/>", 1, "deve ser um <report>"},
         {"", 1, ""},
     };
     for (const Case& c : cases) {
@@ -177,7 +178,7 @@ TEST(LayoutReader, FaultsNameFileLineAndColumn) {
             ADD_FAILURE() << "no error for " << c.xml;
         } catch (const Error& error) {
             const QString expected =
-                u"Error in the report layout \"/x/dados/cce.rav\" at line %1, column "_s.arg(
+                u"Erro no layout de relatório \"/x/dados/cce.rav\" na linha %1, coluna "_s.arg(
                     c.line);
             EXPECT_TRUE(error.text().startsWith(expected)) << error.text().toStdString();
             EXPECT_TRUE(error.text().contains(QString::fromUtf8(c.reason)))

@@ -187,11 +187,18 @@ TEST(PdfRenderer, BarCodeValuesTheSymbologyRejectsFailAndEan13GetsItsCheckDigit)
             ++bars;
         }
     }
-    EXPECT_EQ(captions, QStringList{u"7891000000014"_s});
+    EXPECT_EQ(captions, (QStringList{u"7"_s, u"891000"_s, u"000014"_s}));
     EXPECT_GT(bars, 20);
 
     fixture.parameters.set(u"codigo"_s, u"78910000ABCD"_s);
-    EXPECT_THROW(fixture.render(ean), Error);
+    try {
+        fixture.render(ean);
+        ADD_FAILURE() << "letters drawn as an EAN-13";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"Não foi possível gerar o código de barras \"78910000ABCD\": o "
+                                u"código tem caracteres que este tipo de código de barras não "
+                                u"aceita."_s);
+    }
     fixture.parameters.set(u"codigo"_s, QString()); // empty: nothing drawn, no error
     EXPECT_TRUE(fixture.render(ean).pages[0].ops.empty());
 }
@@ -224,7 +231,8 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(u"Arquivo ou pasta não encontrado"_s))
+            << error.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -260,8 +268,9 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
     const struct {
         PageOp op;
         QString message;
-    } cases[] = {{unsized, u"Cannot draw a page of the PDF: a font size of 0 pt"_s},
-                 {garbage, u"Cannot place a picture in the PDF (libharu error 0x"_s}};
+    } cases[] = {
+        {unsized, u"Não foi possível desenhar uma página do PDF: o tamanho de fonte 0 pt"_s},
+        {garbage, u"Não foi possível colocar uma imagem no PDF (erro 0x"_s}};
     for (const auto& c : cases) {
         PagedReport report;
         report.pages.resize(1);

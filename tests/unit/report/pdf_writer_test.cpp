@@ -7,6 +7,7 @@
 #include "platform/report/pdf_renderer.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/report/report_parameters.h"
+#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
@@ -100,7 +101,8 @@ TEST(PdfWriter, PagesThatWaitedInAFileComeOutAsFromMemory) {
     const auto write = [&](const QString& scratch, const QString& name) {
         PdfWriter writer(PdfRenderer(), layout.pageWidth, layout.pageHeight, scratch);
         EXPECT_TRUE(LayoutEngine(layout, parameters, links).run(writer));
-        writer.save(folder.file(name));
+        ReplacingFile file(folder.file(name));
+        writer.save(file);
         return writer.pageCount();
     };
     const int pages = write({}, u"memory.pdf"_s);

@@ -183,12 +183,15 @@ TEST_F(ReportProjectTest, FileRunsFailWithoutARendererOrIntoAMissingFolder) {
     engine_.setDoNativeOutput(true);
     EXPECT_THROW(project_.execute(), Error);
     engine_.setDoNativeOutput(false);
-    engine_.setOutputFileName(folder_.file(u"nfe/pdf/chave-CC-e.pdf"_s));
+    engine_.setOutputFileName(folder_.file(u"nfe/pdf/chave-CC-e.pdf"_s),
+                              u".\\nfe\\pdf\\chave-CC-e.pdf"_s);
     try {
         project_.execute();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_TRUE(error.text().contains(u"does not exist"_s)) << error.text().toStdString();
+        EXPECT_EQ(error.text(),
+                  u"Não foi possível criar o arquivo \".\\nfe\\pdf\\chave-CC-e.pdf\": "
+                  u"Arquivo ou pasta não encontrado."_s);
     }
 }
 
@@ -198,8 +201,8 @@ TEST_F(ReportProjectTest, AMalformedLayoutFailsTheOpenWithItsPosition) {
         project_.open();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_TRUE(error.text().startsWith(u"Error in the report layout \""_s +
-                                            QDir::cleanPath(layoutPath_) + u"\" at line 3"_s))
+        EXPECT_TRUE(error.text().startsWith(u"Erro no layout de relatório \""_s +
+                                            QDir::cleanPath(layoutPath_) + u"\" na linha 3"_s))
             << error.text().toStdString();
     }
     EXPECT_FALSE(project_.isOpen());

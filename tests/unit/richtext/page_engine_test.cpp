@@ -1,8 +1,10 @@
 #include "document_text.h"
 #include "platform/richtext/page_engine.h"
+#include "platform/richtext/pdf_output.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/system/error.h"
+#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
@@ -331,6 +333,45 @@ TEST(PageEngine, NamesAPdfItCannotWrite) {
     }
 }
 
+// A font larger than a PDF font may be (600 pt in libharu) is drawn through Qt's engine;
+// before, the refused size left every later page null and the export crashed.
+TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
+    TempFolder folder;
+    const QString path = folder.file(u"grande.pdf"_s);
+    QTextDocument document;
+    RtfReader::read("{\\rtf1\\ansi \\fs1202 a\\par\\page b\\par}", document);
+    PageEngine engine(document, reportSetup);
+    engine.exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), engine.pageCount());
+    EXPECT_GE(pdf->numPages(), 2);
+    EXPECT_TRUE(pageText(*pdf, 0).contains(u"a"_s));
+    EXPECT_TRUE(pageText(*pdf, pdf->numPages() - 1).contains(u"b"_s));
+}
+
+// libharu refuses every call after its first refusal, a new page included: the export ends
+// there with the reason, naming the file, and leaves no file.
+TEST(PdfOutput, TheFirstRefusalEndsTheExportWithItsReason) {
+    TempFolder folder;
+    const QString path = folder.file(u"x.pdf"_s);
+    ReplacingFile file(path, u"C:\\REL\\X.PDF"_s);
+    PdfOutput output(file, {});
+    const HPDF_Page page = output.addPage(QSizeF(595, 842));
+    ASSERT_NE(page, nullptr);
+    HPDF_Page_SetFontAndSize(page, output.font("Helvetica"), 1201);
+    try {
+        output.addPage(QSizeF(595, 842));
+        ADD_FAILURE() << "a null page was handed on";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.text(), u"Não foi possível gravar o PDF \"C:\\REL\\X.PDF\": tamanho de "
+                                u"fonte fora dos limites do PDF (600 pt no máximo)."_s);
+    }
+    EXPECT_THROW(output.font("Courier"), Error);
+    EXPECT_THROW(output.save(), Error);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 } // namespace
 
 // Table cells and tab stops land where the RTF puts them, in both PDF paths: the base-14
@@ -440,21 +481,4 @@ TEST(PageEngine, ATableBreaksAcrossPagesKeepingEveryRow) {
         }
     }
     EXPECT_EQ(next, 301);
-}
-
-// libharu draws text up to 600 points; a larger size goes through Qt's engine.
-TEST(PageEngine, TextLargerThanTheBase14WriterTakesIsExportedAllTheSame) {
-    TempFolder folder;
-    const QString path = folder.file(u"grande.pdf"_s);
-    PageEngine(loadedReport("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs1300 X\\par\\fs20 fim\\par}",
-                            ReportCopy::Print),
-               reportSetup)
-        .exportPdf(path);
-    const auto pdf = loadPdf(path);
-    ASSERT_TRUE(pdf);
-    QString text;
-    for (int page = 0; page < pdf->numPages(); ++page) {
-        text += pageText(*pdf, page);
-    }
-    EXPECT_TRUE(text.contains(u"fim"_s)) << text.toStdString();
 }

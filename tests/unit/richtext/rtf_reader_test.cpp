@@ -130,6 +130,13 @@ const FormatCase formatCases[] = {
      [](const auto& f) { return f.fontPointSize() == 12.0; }},
     {"\\fs in half points", withTables("\\fs17 word"), u"word"_s,
      [](const auto& f) { return f.fontPointSize() == 8.5; }},
+    // Sizes a rich edit cannot show are brought to its limits, 1 to 1,638 points.
+    {"\\fs above the largest size", withTables("\\fs1202 a\\fs99999 word"), u"word"_s,
+     [](const auto& f) { return f.fontPointSize() == 1638.0; }},
+    {"the largest size", withTables("\\fs3276 word"), u"word"_s,
+     [](const auto& f) { return f.fontPointSize() == 1638.0; }},
+    {"\\fs below the smallest size", withTables("\\fs1 word"), u"word"_s,
+     [](const auto& f) { return f.fontPointSize() == 1.0; }},
     {"\\deff font", withTables("word"), u"word"_s,
      [](const auto& f) {
          return f.fontFamilies().toStringList() == QStringList{u"Liberation Sans"_s};

@@ -165,10 +165,11 @@ TEST_F(EmailForm, SuccessfulSendClosesTheFormWithAConfirmation) {
     EXPECT_EQ(parsed.parts[1].content, QByteArray("%PDF-1.4 sumario"));
 }
 
-// Failures close the form without a message: a refused recipient leaves its text in
-// vfErroEmail and writes no status line; missing settings (no settings file) write their
-// status line and leave the field alone.
-TEST_F(EmailForm, FailedSendClosesTheFormSilently) {
+// A failed send closes the form with "Probelmas ao enviar email. " and its reason, so that
+// the user knows the report did not go: a refused recipient leaves its text in vfErroEmail
+// and writes no status line; missing settings (no settings file) write their status line,
+// leave the field alone and are the reason shown.
+TEST_F(EmailForm, FailedSendClosesTheFormWithItsReason) {
     SmtpPeer peer({.refuseRecipient = u"ana@cliente.com.br"_s});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     writeIni(peer);
@@ -178,11 +179,16 @@ TEST_F(EmailForm, FailedSendClosesTheFormSilently) {
         form.show();
         send(form, u"ana@cliente.com.br"_s, u"t"_s, u"m"_s);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 30000));
-        EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'/').toStdString();
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_[0].startsWith(
+            u"Probelmas ao enviar email. SMTP ERROR: MailTo:Falha permanente-Endereço da "
+            u"caixa postal de destino inválido\r\n550 5.1.1 <ana@cliente.com.br>"_s))
+            << messages_[0].toStdString();
         EXPECT_FALSE(form.vfEmailOk);
-        EXPECT_TRUE(form.vfErroEmail.startsWith(
-            u"ERRO: SMTP ERROR: MailTo:Permanent Failure-Bad destination mailbox address\r\n"
-            "550 5.1.1 <ana@cliente.com.br>"_s))
+        EXPECT_TRUE(
+            form.vfErroEmail.startsWith(u"ERRO: SMTP ERROR: MailTo:Falha permanente-Endereço da "
+                                        u"caixa postal de destino inválido\r\n"
+                                        "550 5.1.1 <ana@cliente.com.br>"_s))
             << form.vfErroEmail.toStdString();
         EXPECT_FALSE(QFile::exists(bin_.file(u"RET.TXT"_s)));
     }
@@ -194,7 +200,8 @@ TEST_F(EmailForm, FailedSendClosesTheFormSilently) {
     EXPECT_TRUE(child<QLineEdit>(form, "edtRemetente")->text().isEmpty());
     send(form, u"ana@cliente.com.br"_s, u"t"_s, u"m"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 30000));
-    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(messages_.mid(1),
+              QStringList{u"Probelmas ao enviar email. ALGUNS DADOS ESTÃO INCOMPLETOS."_s});
     EXPECT_TRUE(form.vfErroEmail.isEmpty());
     EXPECT_EQ(ret(), u"ERRO: ALGUNS DADOS ESTÃO INCOMPLETOS.\r\n"_s);
 }

@@ -272,7 +272,7 @@ TEST_F(EmailThread, NothingListeningFailsTheLoginQuickly) {
     const Outcome outcome = run(s);
     EXPECT_TRUE(outcome.closedOnce);
     EXPECT_EQ(outcome.ret, u"ERRO: SMTP ERROR: Login:??"
-                           "?-Other undefined Status\r\n\r\n"_s);
+                           "?-Outro estado não definido  \r\n"_s);
     EXPECT_LT(outcome.elapsedMs, TEmail::timeoutMs);
 }
 
@@ -289,7 +289,8 @@ TEST_F(EmailThread, SilentServerIsGivenUpAfterTheLineTimeOut) {
     EXPECT_LT(outcome.elapsedMs, 3 * TEmail::timeoutMs);
 }
 
-// Refusals after the login: the step, the reply's enhanced code described, the reply.
+// Refusals after the login: the step, the reply's enhanced code described, the reply (its
+// line breaks as blanks in the one-line status file).
 TEST_F(EmailThread, RefusedStepsReportTheServersReply) {
     struct Case {
         SmtpPeerOptions options;
@@ -305,22 +306,24 @@ TEST_F(EmailThread, RefusedStepsReportTheServersReply) {
         // server's refusal shows at MAIL FROM.
         {{.authMechanisms = {u"PLAIN"_s}, .users = {sender + u":outra"_s}},
          {},
-         u"ERRO: SMTP ERROR: MailFrom:Permanent Failure-Other or undefined security status\r\n"
-         "530 5.7.0 Authentication required\r\n\r\n"_s},
+         u"ERRO: SMTP ERROR: MailFrom:Falha permanente-Outro estado de segurança, ou não "
+         u"definido  "
+         "530 5.7.0 Authentication required  \r\n"_s},
         {{.refuseData = true},
          {},
-         u"ERRO: SMTP ERROR: MailData:Permanent Failure-Other or undefined media error\r\n"
-         "554 5.6.0 Message refused\r\n\r\n"_s},
+         u"ERRO: SMTP ERROR: MailData:Falha permanente-Outro erro de mídia, ou não definido  "
+         "554 5.6.0 Message refused  \r\n"_s},
         {{.refuseRecipient = u"ninguem@cliente.test"_s},
          refusedCopy,
-         u"ERRO: SMTP ERROR: MailToCC:Permanent Failure-Bad destination mailbox address\r\n"
-         "550 5.1.1 <ninguem@cliente.test>: Recipient address rejected: User unknown\r\n\r\n"_s},
+         u"ERRO: SMTP ERROR: MailToCC:Falha permanente-Endereço da caixa postal de destino "
+         u"inválido  "
+         "550 5.1.1 <ninguem@cliente.test>: Recipient address rejected: User unknown  \r\n"_s},
         // The blind copy's own failure is replaced by the main send's, which carries the
         // main session's last reply (the accepted recipient, without an enhanced code).
         {{.refuseRecipient = u"ninguem@cliente.test"_s},
          refusedBlindCopy,
          u"ERRO: SMTP ERROR: MailToBCC:??"
-         "?-Other undefined Status\r\n250 OK\r\n\r\n"_s},
+         "?-Outro estado não definido  250 OK  \r\n"_s},
     };
     for (const Case& c : cases) {
         SmtpPeer peer(c.options);
@@ -394,7 +397,8 @@ TEST_F(EmailThread, TheEmailFormGetsItsFieldsAndIsKnownBusy) {
     EXPECT_EQ(run(refused, failed).ret, QString());
     EXPECT_FALSE(failed.vfEmailOk);
     EXPECT_EQ(failed.vfErroEmail,
-              u"ERRO: SMTP ERROR: MailTo:Permanent Failure-Bad destination mailbox address\r\n"
+              u"ERRO: SMTP ERROR: MailTo:Falha permanente-Endereço da caixa postal de destino "
+              u"inválido\r\n"
               "550 5.1.1 <ninguem@cliente.test>: Recipient address rejected: User unknown\r\n"_s);
 
     Send good;

@@ -413,7 +413,7 @@ TEST_F(FtpUploadTest, FailureBeforeConnectingEndsWithAnErrorLine) {
     run({u"FTP"_s, u"backup.zip"_s, u"FILE"_s, u"123"_s, u"B"_s}, {});
 
     const std::string ret = QString::fromLatin1(binBytes(u"RET.TXT"_s)).toStdString();
-    EXPECT_THAT(ret, StartsWith("ERRO: Cannot open file"));
+    EXPECT_THAT(ret, StartsWith("ERRO: Não foi possível abrir o arquivo"));
     EXPECT_THAT(ret, HasSubstr("backup.zip"));
     EXPECT_THAT(logTexts().value(3).toStdString(), StartsWith("Erro ao enviar o arquivo: "));
     EXPECT_EQ(view_.status, u"Erro!"_s);

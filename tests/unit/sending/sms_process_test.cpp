@@ -120,24 +120,25 @@ TEST_P(SmsProcessSilence, AnUnansweredCommandFailsItsStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modem, SmsProcessSilence,
-    ::testing::Values(Silence{"setup",
-                              {.setup = u"silent"_s},
-                              {u"ERRO: O modem não respondeu ao comando ATE0."_s},
-                              u"ERRO: O modem não respondeu ao comando ATE0.\r\n"_s},
-                      Silence{"lineCheck",
-                              {.lineCheck = u"silent"_s},
-                              {u"Verificando estado da linha..."_s,
-                               u"Erro de rede. Modem não esta em linha"_s,
-                               u"ERRO: O modem não respondeu ao comando AT."_s},
-                              u"ERRO: Erro de rede. Modem não esta em linha\r\n"
-                              u"ERRO: O modem não respondeu ao comando AT.\r\n"_s},
-                      // Nothing came back, so the line quotes nothing.
-                      Silence{"send",
-                              {.send = u"silent"_s},
-                              {u"Verificando estado da linha..."_s, u"Modem EM LINHA."_s,
-                               u"Enviando mensagens..."_s, u"Mensagem 1"_s, u"MSG1=Erro: "_s,
-                               u"Processo finalizado."_s},
-                              u"MSG1=Erro: \r\n"_s}),
+    ::testing::Values(
+        Silence{"setup",
+                {.setup = u"silent"_s},
+                {u"ERRO: O modem não respondeu ao comando ATE0 em 0,3 s."_s},
+                u"ERRO: O modem não respondeu ao comando ATE0 em 0,3 s.\r\n"_s},
+        Silence{"lineCheck",
+                {.lineCheck = u"silent"_s},
+                {u"Verificando estado da linha..."_s, u"Erro de rede. Modem não esta em linha"_s,
+                 u"ERRO: O modem não respondeu ao comando AT em 0,3 s."_s},
+                u"ERRO: Erro de rede. Modem não esta em linha\r\n"
+                u"ERRO: O modem não respondeu ao comando AT em 0,3 s.\r\n"_s},
+        // Nothing came back: the line says so.
+        Silence{"send",
+                {.send = u"silent"_s},
+                {u"Verificando estado da linha..."_s, u"Modem EM LINHA."_s,
+                 u"Enviando mensagens..."_s, u"Mensagem 1"_s,
+                 u"MSG1=Erro: O modem não respondeu ao comando AT+CMGS em 0,3 s."_s,
+                 u"Processo finalizado."_s},
+                u"MSG1=Erro: O modem não respondeu ao comando AT+CMGS em 0,3 s.\r\n"_s}),
     [](const ::testing::TestParamInfo<Silence>& param) { return std::string(param.param.name); });
 
 TEST_F(SmsProcessTest, AStopWhileTheModemIsAwaitedEndsTheWorkerWithoutAFurtherLine) {
@@ -154,7 +155,7 @@ TEST_F(SmsProcessTest, AStopWhileTheModemIsAwaitedEndsTheWorkerWithoutAFurtherLi
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsLeavesTheProgramRunning) {
+TEST_F(SmsProcessTest, AFailureOutsideTheReportedStepsWritesNoFurtherLine) {
     // The executable's folder is gone: "RETSMS.TXT" cannot be written.
     folders::setExecutableForTesting(folders_.bin.file(u"gone"_s));
     start();

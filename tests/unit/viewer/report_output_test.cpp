@@ -141,13 +141,13 @@ TEST_F(ReportOutputTest, ConversionOfAPdfCopiesItUnlessItIsTheDestinationItself)
 }
 
 TEST_F(ReportOutputTest, ConversionFailures) {
-    // No print copy (the report file was missing): a message and no status line.
+    // No print copy (nothing was loaded): nobody is at the screen, so no message box; the
+    // reason is the status line.
     ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
     arquivoVisualizacao = u"ausente.txt"_s;
     ReportOutput(missing, dialogs_).salvarPDFExterno();
-    EXPECT_EQ(shown_.messages,
-              QStringList{u"Erro, verifique que existe uma impressora padrão instalada."_s});
-    EXPECT_EQ(ret(), "(none)");
+    EXPECT_EQ(shown_.messages, QStringList());
+    EXPECT_EQ(ret(), "Erro: O arquivo do relat\xf3rio n\xe3o foi carregado.\r\n");
 
     // A destination that cannot be written: the error box, then the status line.
     shown_.messages.clear();

@@ -151,7 +151,7 @@ TEST_F(ViewerPrinting, TextReportWholeOrAPageRange) {
     dialog_.to = 9;
     EXPECT_TRUE(print(*window).isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
-    EXPECT_TRUE(shown_.messages[0].contains(u"5 pages"_s)) << shown_.messages[0].toStdString();
+    EXPECT_TRUE(shown_.messages[0].contains(u"5 páginas"_s)) << shown_.messages[0].toStdString();
 }
 
 // A fixed-column report keeps its columns on paper: each field at one x on every line, no

@@ -3,6 +3,7 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_search_panel.h"
 #include "platform/richtext/tab_leaders.h"
+#include "platform/system/application_title.h"
 #include "sample_pdf.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
@@ -38,11 +39,11 @@ protected:
     void SetUp() override {
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(work_.path());
-        QGuiApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+        setApplicationTitle(u"Vuzuveva"_s);
     }
     void TearDown() override {
         QDir::setCurrent(previousDir_);
-        QGuiApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+        setApplicationTitle(u"Vuzuveva"_s);
     }
 
     // The viewer for these arguments, shown (its show event loads the report) and active.
@@ -115,7 +116,9 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
         const QString upper = c.file.toUpper();
         EXPECT_EQ(window->windowTitle(), banner + u"  --  ( "_s + upper + u" )"_s);
         EXPECT_EQ(part<QLabel>(*window, u"Ribbon1Caption"_s)->text(), window->windowTitle());
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), upper);
+        EXPECT_EQ(applicationTitle(), upper);
+        // Qt would append a display name to the title the window manager shows.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         EXPECT_EQ(window->isPdfReport(), c.pdf);
         EXPECT_FALSE(window->panelText(5).isEmpty());
         EXPECT_FALSE(part<QLabel>(*window, u"lblFindTexto"_s)->isVisible());
@@ -201,7 +204,7 @@ TEST_F(ViewerWindow, MissingFileOrAFolderLeavesTheWindowAsDesigned) {
         const auto window = open({u"SUMARIO"_s, path, u"S"_s});
         EXPECT_EQ(shown_.messages, QStringList{u"Arquivo não encontrado.\n\r"_s + path});
         EXPECT_EQ(window->windowTitle(), banner);
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Vuzuveva"_s);
+        EXPECT_EQ(applicationTitle(), u"Vuzuveva"_s);
         EXPECT_EQ(visibleGroups(*window).size(), 5);
         EXPECT_TRUE(display(*window).isVisible());
         EXPECT_TRUE(display(*window).document()->isEmpty());
@@ -227,7 +230,7 @@ TEST_F(ViewerWindow, ConversionLoadingTouchesNothingTheUserSees) {
     Tfrm_view_rel loaded({u"SUMARIO"_s, u"vendas.txt"_s, u"P"_s});
     loaded.gerarPDFExterno();
     EXPECT_EQ(loaded.windowTitle(), banner);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"Vuzuveva"_s);
+    EXPECT_EQ(applicationTitle(), u"Vuzuveva"_s);
     ASSERT_NE(loaded.vfRichEdit(), nullptr);
     EXPECT_TRUE(loaded.panelText(5).isEmpty());
     EXPECT_TRUE(part<QFrame>(loaded, u"RibbonGroup4"_s)->isVisibleTo(&loaded));

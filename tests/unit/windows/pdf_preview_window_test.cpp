@@ -46,7 +46,7 @@ TEST_F(PdfPreviewWindowTest, ShowsEveryPageWithZoomButtons) {
     EXPECT_EQ(window.windowTitle(), u"Report Preview"_s);
     EXPECT_TRUE(window.isModal());
     EXPECT_EQ(window.pageView().pageCount(), 3);
-    EXPECT_EQ(window.findChild<QLabel*>(u"pageCountLabel"_s)->text(), u"3 pages"_s);
+    EXPECT_EQ(window.findChild<QLabel*>(u"pageCountLabel"_s)->text(), u"3 páginas"_s);
 
     const auto* zoomLabel = window.findChild<QLabel*>(u"zoomLabel"_s);
     EXPECT_EQ(zoomLabel->text(), u"100%"_s);

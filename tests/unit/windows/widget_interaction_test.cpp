@@ -1,5 +1,6 @@
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_preview_window.h"
+#include "platform/system/application_title.h"
 #include "sample_pdf.h"
 #include "support/temp_folder.h"
 #include "widgets/status_window.h"
@@ -39,7 +40,7 @@ void whileModal(const std::function<void()>& open, const std::function<void(QWid
 } // namespace
 
 TEST(WidgetInteraction, MessageBoxesCarryTheirTitleTextAndIcon) {
-    QGuiApplication::setApplicationDisplayName(u"Vuzuveva"_s);
+    setApplicationTitle(u"Vuzuveva"_s);
     WidgetInteraction interaction;
     const struct {
         std::function<void()> show;
