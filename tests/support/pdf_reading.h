@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,6 +29,20 @@ inline QStringList pageTexts(const QString& path) {
         texts.append(pageText(*document, page));
     }
     return texts;
+}
+
+// What `qpdf --check` finds wrong with the PDF at `path` (its output), empty when it finds
+// nothing: the file's structure (objects, cross-reference table, streams) is sound.
+inline QString pdfStructureFaults(const QString& path) {
+    QProcess qpdf;
+    qpdf.setProcessChannelMode(QProcess::MergedChannels);
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!qpdf.waitForFinished(120000)) {
+        return QStringLiteral("qpdf did not run: ") + qpdf.errorString();
+    }
+    const QString output = QString::fromLocal8Bit(qpdf.readAll());
+    // Exit 0: no fault; 3: warnings only, which are faults of the file too.
+    return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0 ? QString() : output;
 }
 
 // One word of a PDF as poppler reads it (what pdftotext -bbox gives): its text, its box in

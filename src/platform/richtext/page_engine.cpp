@@ -235,6 +235,11 @@ void PageEngine::exportPdf(const QString& path, const QString& title,
     // The file is opened first: a target that cannot be replaced fails before any page is
     // written, and the old file stays as it is until the new one is complete.
     ReplacingFile file(path, shownName);
+    // Three routes, the fastest that writes the document faithfully: plain text and rich
+    // text our own PDF writer can draw (base-14 fonts in WinAnsiEncoding, nothing embedded)
+    // go through it; anything else (text outside Windows-1252, other fonts, tables, pictures,
+    // raised or lowered text) goes through Qt's PDF engine, which embeds the fonts it shapes
+    // the text with.
     const QSizeF paperPoints = setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre;
     if (plainLayout_) {
         PlainTextPdfWriter::write(*plainLayout_, paperPoints,

@@ -18,7 +18,6 @@
 #include <QTextTable>
 #include <array>
 #include <cmath>
-#include <hpdf.h>
 #include <unordered_map>
 
 namespace {
@@ -86,14 +85,11 @@ bool isDrawableCharacter(QChar ch) {
            base14::drawsByte(static_cast<unsigned char>(byteOf(c)));
 }
 
-void setColour(HPDF_Page page, const QColor& colour, bool fill) {
-    const auto r = static_cast<HPDF_REAL>(colour.redF());
-    const auto g = static_cast<HPDF_REAL>(colour.greenF());
-    const auto b = static_cast<HPDF_REAL>(colour.blueF());
+void setColour(pdf::ContentStream& page, const QColor& colour, bool fill) {
     if (fill) {
-        HPDF_Page_SetRGBFill(page, r, g, b);
+        page.setFillRgb(colour.redF(), colour.greenF(), colour.blueF());
     } else {
-        HPDF_Page_SetRGBStroke(page, r, g, b);
+        page.setStrokeRgb(colour.redF(), colour.greenF(), colour.blueF());
     }
 }
 
@@ -131,7 +127,8 @@ public:
 
 private:
     void nextPage() {
-        page_ = output_.addPage(paper_);
+        output_.nextPage(paper_);
+        page_ = &output_.page();
         ++pageIndex_;
     }
     void goToPage(int page) {
@@ -255,15 +252,12 @@ private:
                 if (area.size() < 3) {
                     continue;
                 }
-                setColour(page_, decoration.colour, true);
-                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(area[0].x())),
-                                 static_cast<HPDF_REAL>(pageY(area[0].y())));
+                setColour(*page_, decoration.colour, true);
+                page_->moveTo(pageX(area[0].x()), pageY(area[0].y()));
                 for (qsizetype i = 1; i < area.size(); ++i) {
-                    HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(area[i].x())),
-                                     static_cast<HPDF_REAL>(pageY(area[i].y())));
+                    page_->lineTo(pageX(area[i].x()), pageY(area[i].y()));
                 }
-                HPDF_Page_ClosePath(page_);
-                HPDF_Page_Fill(page_);
+                page_->fill();
                 continue;
             }
             // A border on the page's top or bottom edge lies half outside it.
@@ -276,13 +270,11 @@ private:
             }
             line.setP1(QPointF(line.x1(), std::clamp(line.y1(), band.top(), band.bottom())));
             line.setP2(QPointF(line.x2(), std::clamp(line.y2(), band.top(), band.bottom())));
-            setColour(page_, decoration.colour, false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(decoration.width * dotsToPoints));
-            HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(line.x1())),
-                             static_cast<HPDF_REAL>(pageY(line.y1())));
-            HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(line.x2())),
-                             static_cast<HPDF_REAL>(pageY(line.y2())));
-            HPDF_Page_Stroke(page_);
+            setColour(*page_, decoration.colour, false);
+            page_->setLineWidth(decoration.width * dotsToPoints);
+            page_->moveTo(pageX(line.x1()), pageY(line.y1()));
+            page_->lineTo(pageX(line.x2()), pageY(line.y2()));
+            page_->stroke();
         }
     }
 
@@ -294,24 +286,21 @@ private:
         }
         const double size = laidOutSize(leader.font.pointSizeF());
         if (leader.glyph.isNull()) {
-            setColour(page_, leader.colour, false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(leader.ruleWidth * dotsToPoints));
+            setColour(*page_, leader.colour, false);
+            page_->setLineWidth(leader.ruleWidth * dotsToPoints);
             const double y = pageY(leader.baseline + leader.ruleOffset);
-            HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
-                             static_cast<HPDF_REAL>(y));
-            HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(leader.right)),
-                             static_cast<HPDF_REAL>(y));
-            HPDF_Page_Stroke(page_);
+            page_->moveTo(pageX(leader.x), y);
+            page_->lineTo(pageX(leader.right), y);
+            page_->stroke();
             return;
         }
         // The glyphs' advance is the face's own at this size, so one run places them all.
         const QByteArray glyphs(leader.count, static_cast<char>(leader.glyph.unicode()));
-        setColour(page_, leader.colour, true);
-        HPDF_Page_BeginText(page_);
-        HPDF_Page_SetFontAndSize(page_, output_.font(face), static_cast<HPDF_REAL>(size));
-        HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(leader.x)),
-                          static_cast<HPDF_REAL>(pageY(leader.baseline)), glyphs.constData());
-        HPDF_Page_EndText(page_);
+        setColour(*page_, leader.colour, true);
+        page_->beginText();
+        page_->setFont(output_.font(face), size);
+        page_->showBytesAt(pageX(leader.x), pageY(leader.baseline), glyphs);
+        page_->endText();
     }
 
     std::vector<Piece> piecesOf(const QTextBlock& block, const QString& text, int from, int to,
@@ -355,44 +344,38 @@ private:
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (format.hasProperty(QTextFormat::BackgroundBrush)) {
-                setColour(page_, format.background().color(), true);
-                HPDF_Page_Rectangle(
-                    page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                    static_cast<HPDF_REAL>(pageY(top + line.height())),
-                    static_cast<HPDF_REAL>((placed[i].right - placed[i].x) * dotsToPoints),
-                    static_cast<HPDF_REAL>(line.height() * dotsToPoints));
-                HPDF_Page_Fill(page_);
+                setColour(*page_, format.background().color(), true);
+                page_->rectangle(pageX(placed[i].x), pageY(top + line.height()),
+                                 (placed[i].right - placed[i].x) * dotsToPoints,
+                                 line.height() * dotsToPoints);
+                page_->fill();
             }
         }
-        HPDF_Page_BeginText(page_);
+        page_->beginText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             const RunFont font = runFontOf(format, document_.defaultFont());
-            HPDF_Page_SetFontAndSize(page_, output_.font(base14Name(font)),
-                                     static_cast<HPDF_REAL>(laidOutSize(font.size)));
-            setColour(page_, textColour(format), true);
+            page_->setFont(output_.font(base14Name(font)), laidOutSize(font.size));
+            setColour(*page_, textColour(format), true);
             QString characters = text.mid(pieces[i].start, pieces[i].length);
             characters.remove(QChar(0xAD));
             const QByteArray bytes = windows1252::encode(characters);
-            HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                              static_cast<HPDF_REAL>(pageY(baseline)), bytes.constData());
+            page_->showBytesAt(pageX(placed[i].x), pageY(baseline), bytes);
         }
-        HPDF_Page_EndText(page_);
+        page_->endText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (!format.fontUnderline() && !format.fontStrikeOut()) {
                 continue;
             }
             const double size = runFontOf(format, document_.defaultFont()).size;
-            setColour(page_, textColour(format), false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(size * 0.05));
+            setColour(*page_, textColour(format), false);
+            page_->setLineWidth(size * 0.05);
             const auto rule = [&](double pointsBelowBaseline) {
                 const double y = pageY(baseline) - pointsBelowBaseline;
-                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].right)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_Stroke(page_);
+                page_->moveTo(pageX(placed[i].x), y);
+                page_->lineTo(pageX(placed[i].right), y);
+                page_->stroke();
             };
             if (format.fontUnderline()) {
                 rule(size * 0.1);
@@ -505,7 +488,7 @@ private:
     QSizeF paper_;
     QPointF origin_;
     double pageHeight_;
-    HPDF_Page page_ = nullptr;
+    pdf::ContentStream* page_ = nullptr; // the page being drawn
     int pageIndex_ = -1;
     int decoratedPage_ = -1; // the last page whose tables' decorations are written
     std::vector<QRectF> tableAreas_;
@@ -529,7 +512,7 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
             const RunFont font = runFontOf(format, defaultFont);
             if (format.isImageFormat() ||
                 format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-                base14Name(font) == nullptr || laidOutSize(font.size) > HPDF_MAX_FONTSIZE) {
+                base14Name(font) == nullptr) {
                 return false;
             }
             const QString text = fragment.text();

@@ -1,10 +1,8 @@
 #include "document_text.h"
 #include "platform/richtext/page_engine.h"
-#include "platform/richtext/pdf_output.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/system/error.h"
-#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
@@ -333,8 +331,8 @@ TEST(PageEngine, NamesAPdfItCannotWrite) {
     }
 }
 
-// A font larger than a PDF font may be (600 pt in libharu) is drawn through Qt's engine;
-// before, the refused size left every later page null and the export crashed.
+// The largest font the RTF reader takes (1,638 pt) is written on every page; before, the PDF
+// library refused sizes over 600 pt, left every later page null and the export crashed.
 TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
     TempFolder folder;
     const QString path = folder.file(u"grande.pdf"_s);
@@ -348,28 +346,6 @@ TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
     EXPECT_GE(pdf->numPages(), 2);
     EXPECT_TRUE(pageText(*pdf, 0).contains(u"a"_s));
     EXPECT_TRUE(pageText(*pdf, pdf->numPages() - 1).contains(u"b"_s));
-}
-
-// libharu refuses every call after its first refusal, a new page included: the export ends
-// there with the reason, naming the file, and leaves no file.
-TEST(PdfOutput, TheFirstRefusalEndsTheExportWithItsReason) {
-    TempFolder folder;
-    const QString path = folder.file(u"x.pdf"_s);
-    ReplacingFile file(path, u"C:\\REL\\X.PDF"_s);
-    PdfOutput output(file, {});
-    const HPDF_Page page = output.addPage(QSizeF(595, 842));
-    ASSERT_NE(page, nullptr);
-    HPDF_Page_SetFontAndSize(page, output.font("Helvetica"), 1201);
-    try {
-        output.addPage(QSizeF(595, 842));
-        ADD_FAILURE() << "a null page was handed on";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.text(), u"Não foi possível gravar o PDF \"C:\\REL\\X.PDF\": tamanho de "
-                                u"fonte fora dos limites do PDF (600 pt no máximo)."_s);
-    }
-    EXPECT_THROW(output.font("Courier"), Error);
-    EXPECT_THROW(output.save(), Error);
-    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
