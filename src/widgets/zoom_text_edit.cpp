@@ -1,5 +1,6 @@
 #include "widgets/zoom_text_edit.h"
 
+#include "platform/richtext/layout_device.h"
 #include "platform/richtext/tab_leaders.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -27,29 +28,7 @@ public:
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return dpi;
-        case PdmWidth:
-        case PdmHeight:
-            return 10000;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return static_cast<int>(10000 * 25.4 / dpi);
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
+        return resolutionMetric(metric, dpi, 10000);
     }
 };
 
