@@ -28,6 +28,8 @@ constexpr std::array knownModes = {
          gerarCartaCorrecao},
     Mode{u"PROMISSORIA", Launcher, None, Design, u"Impressão de promissórias.", DocumentJob,
          gerarPromissorias},
+    // With the conversion requested it runs in the launcher and answers in "RET.TXT"
+    // (startUpFor); the dispatch converts whenever it sees the word.
     Mode{u"SUMARIO", Viewer, None, Design, {}, ConversionToPdf, nullptr},
     Mode{u"ORCAMENTO", Launcher, None, Design, u"Geração de orçamentos.", DocumentJob,
          gerarOrcamento},

@@ -24,6 +24,9 @@ struct ViewerState {
     const PdfDocument* pdfDocument = nullptr;
     // The window's caption as the loading set it.
     QString caption;
+    // The report file as the command line names it (arquivoVisualizacao): the name of the
+    // converted PDF, of a saved copy and of a print job, and the PDF e-mailed as it is.
+    QString reportFile;
 };
 
 // The save dialog and the e-mail form that the output operations open.

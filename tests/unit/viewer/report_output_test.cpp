@@ -4,7 +4,6 @@
 #include "platform/richtext/page_engine.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/system/folders.h"
-#include "routines/globals.h"
 #include "support/pdf_reading.h"
 #include "support/recording_interaction.h"
 #include "support/run_folders.h"
@@ -47,28 +46,25 @@ protected:
         previousTemp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
     }
-    void TearDown() override {
-        qputenv("TMPDIR", previousTemp_);
-        arquivoVisualizacao.clear();
-    }
+    void TearDown() override { qputenv("TMPDIR", previousTemp_); }
 
     // A text report loaded into both copies, named `name` in the working folder.
     ViewerState textReport(const QString& name, const QByteArray& bytes) {
-        arquivoVisualizacao = work_.write(name, bytes);
+        const QString file = work_.write(name, bytes);
         ReportTextLoader::load(bytes, ReportCopy::Display, display_);
         ReportTextLoader::load(bytes, ReportCopy::Print, print_);
-        return {false, &display_, &print_, nullptr, u"caption"_s};
+        return {false, &display_, &print_, nullptr, u"caption"_s, file};
     }
     ViewerState pdfReport(const QString& name) {
-        arquivoVisualizacao = work_.file(name);
+        const QString file = work_.file(name);
         {
             QTextDocument source;
             ReportTextLoader::load("Folha um\fFolha dois\f", ReportCopy::Print, source);
-            QDir().mkpath(QFileInfo(arquivoVisualizacao).path());
-            PageEngine(source, PageSetup{}).exportPdf(arquivoVisualizacao);
+            QDir().mkpath(QFileInfo(file).path());
+            PageEngine(source, PageSetup{}).exportPdf(file);
         }
-        pdf_ = std::make_unique<PdfDocument>(arquivoVisualizacao);
-        return {true, &display_, nullptr, pdf_.get(), u"caption"_s};
+        pdf_ = std::make_unique<PdfDocument>(file);
+        return {true, &display_, nullptr, pdf_.get(), u"caption"_s, file};
     }
     // "RET.TXT" as bytes (Windows-1252), "(none)" when it was not written.
     QByteArray ret() const {
@@ -130,8 +126,7 @@ TEST_F(ReportOutputTest, ConversionOfAPdfCopiesItUnlessItIsTheDestinationItself)
 TEST_F(ReportOutputTest, ConversionFailures) {
     // No print copy (nothing was loaded): nobody is at the screen, so no message box; the
     // reason is the status line.
-    ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
-    arquivoVisualizacao = u"ausente.txt"_s;
+    ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s, u"ausente.txt"_s};
     ReportOutput(missing, dialogs_).salvarPDFExterno();
     EXPECT_EQ(shown_.messages, QStringList());
     EXPECT_EQ(ret(), "Erro: O arquivo do relat\xf3rio n\xe3o foi carregado.\r\n");
@@ -170,7 +165,7 @@ TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
 
 TEST_F(ReportOutputTest, SaveFailures) {
     // Without a print copy the dialog is never shown.
-    const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
+    const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s, {}};
     ReportOutput(missing, dialogs_).save();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
 
@@ -194,13 +189,13 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     dialogs_.asked.clear();
     QFile::remove(sumario);
     ReportOutput(pdfReport(u"folhas.pdf"_s), dialogs_).email();
-    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + arquivoVisualizacao});
+    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + work_.file(u"folhas.pdf"_s)});
     EXPECT_FALSE(QFile::exists(sumario));
 
     // The report file was missing: the empty display copy goes.
     dialogs_.asked.clear();
     QTextDocument empty;
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    ReportOutput({false, &empty, nullptr, nullptr, {}, {}}, dialogs_).email();
     EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
     EXPECT_EQ(PdfDocument(sumario).pageCount(), 1);
 
@@ -208,7 +203,7 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     dialogs_.asked.clear();
     QFile::remove(sumario);
     QDir().mkpath(sumario);
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    ReportOutput({false, &empty, nullptr, nullptr, {}, {}}, dialogs_).email();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
     EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
