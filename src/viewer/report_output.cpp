@@ -53,6 +53,18 @@ const QTextDocument& printCopyOf(const ViewerState& state) {
     return *state.printCopy;
 }
 
+// The system's copy call: an existing destination is replaced (once the copy is complete);
+// false, with no reason, when the source cannot be read, the destination cannot be
+// written, or both name the same file.
+bool copyFileOver(const QString& source, const QString& destination,
+                  const QString& shownDestination = {}) {
+    try {
+        return copyFileReplacing(source, destination, shownDestination);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 void message(const char16_t* text) {
     Interaction::current().showMessage(QString::fromUtf16(text));
 }
@@ -158,14 +170,5 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     }
     if (!exported) {
         gravarRetorno(QString::fromUtf16(viewer_texts::exportFailed));
-    }
-}
-
-bool copyFileOver(const QString& source, const QString& destination,
-                  const QString& shownDestination) {
-    try {
-        return copyFileReplacing(source, destination, shownDestination);
-    } catch (const Error&) {
-        return false;
     }
 }

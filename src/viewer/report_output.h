@@ -82,9 +82,3 @@ private:
     ViewerState state_;
     OutputDialogs& dialogs_;
 };
-
-// Copies a file as the system's copy call does: an existing destination is replaced (once
-// the copy is complete); false when the source cannot be read, the destination cannot be
-// written, or both name the same file.
-bool copyFileOver(const QString& source, const QString& destination,
-                  const QString& shownDestination = {});

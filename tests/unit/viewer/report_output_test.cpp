@@ -158,8 +158,11 @@ TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
     ReportOutput(pdf, dialogs_).save();
     dialogs_.answer = work_.file(u"folhas.pdf"_s); // onto itself
     ReportOutput(pdf, dialogs_).save();
+    dialogs_.answer = work_.path(); // a folder: the copy fails, with no reason shown
+    ReportOutput(pdf, dialogs_).save();
     EXPECT_EQ(shown_.messages,
-              (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s}));
+              (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s,
+                           u"Erro ao salvar documento."_s}));
     EXPECT_EQ(PdfDocument(work_.file(u"copia.pdf"_s)).pageCount(), 2);
 }
 
@@ -207,17 +210,4 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     EXPECT_TRUE(dialogs_.asked.isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
     EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
-}
-
-TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {
-    TempFolder folder;
-    const QString source = folder.write(u"origem.pdf"_s, "novo");
-    const QString destination = folder.write(u"destino.pdf"_s, "antigo conteudo");
-    EXPECT_TRUE(copyFileOver(source, destination));
-    QFile copied(destination);
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copied.readAll(), "novo");
-    EXPECT_FALSE(copyFileOver(source, source));
-    EXPECT_FALSE(copyFileOver(folder.file(u"nao_existe.pdf"_s), folder.file(u"x.pdf"_s)));
-    EXPECT_FALSE(QFile::exists(folder.file(u"x.pdf"_s)));
 }
