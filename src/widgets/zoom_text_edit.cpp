@@ -1,7 +1,12 @@
 #include "widgets/zoom_text_edit.h"
 
+#include "platform/richtext/tab_leaders.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -120,4 +125,22 @@ void ZoomTextEdit::wheelEvent(QWheelEvent* event) {
         return;
     }
     QTextEdit::wheelEvent(event);
+}
+
+void ZoomTextEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    const QTextDocument* shown = document();
+    if (shown != leaderDocument_ || shown->revision() != leaderRevision_) {
+        leaderBlocks_ = TabLeaders::blocksWithLeaders(*shown);
+        leaderDocument_ = shown;
+        leaderRevision_ = shown->revision();
+    }
+    if (leaderBlocks_.empty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    // The document is drawn shifted by the scroll bars' positions, as QTextEdit draws it.
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.translate(offset);
+    TabLeaders::paint(painter, *shown, leaderBlocks_, QRectF(event->rect()).translated(-offset));
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QTextBlock>
 #include <QTextEdit>
 #include <memory>
+#include <vector>
 
 // A read-only rich-text view with a zoom in percent that scales everything in it, explicit
 // font sizes included, as a rich edit control's zoom does: the document is laid out for a
 // resolution of 96 dots per inch times the zoom, so a 12-point font is 16 pixels high at
 // 100 percent and 32 at 200, and lines wrap at the view's width. Qt's own font-size zoom
 // (Ctrl with the mouse wheel) is switched off, so the zoom changes only through setZoom.
+// Tab leaders (TabLeaders), which the layout does not draw, are drawn over the text.
 class ZoomTextEdit : public QTextEdit {
     Q_OBJECT
 
@@ -35,9 +38,14 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     class ScaledDevice;
     std::unique_ptr<ScaledDevice> device_;
     int zoom_ = 100;
+    // The blocks with tab leaders, found again when the document changes.
+    std::vector<QTextBlock> leaderBlocks_;
+    const QTextDocument* leaderDocument_ = nullptr;
+    int leaderRevision_ = -1;
 };

@@ -7,8 +7,10 @@
 // (new inputs go to the first folder; the fixtures are the seeds).
 #include "platform/richtext/page_engine.h"
 #include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/tab_leaders.h"
 
 #include <QGuiApplication>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PageEngine engine(document, PageSetup{});
         if (engine.pageCount() < 1) {
             __builtin_trap();
+        }
+        // Tab leaders are worked out from the laid-out lines of tables and paragraphs.
+        for (const QTextBlock& block : TabLeaders::blocksWithLeaders(document)) {
+            (void)TabLeaders::marks(document, block);
         }
     }
     return 0;

@@ -1,29 +1,21 @@
 #include "platform/report/font_metrics.h"
 
-#include "platform/report/hpdf_document.h"
+#include "platform/pdf/base14_fonts.h"
 #include "platform/text/windows1252.h"
+
+#include <algorithm>
 
 namespace report {
 
 namespace {
 
-constexpr const char* fontNames[12] = {
-    "Helvetica",   "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
-    "Times-Roman", "Times-Italic",      "Times-Bold",     "Times-BoldItalic",
-    "Courier",     "Courier-Oblique",   "Courier-Bold",   "Courier-BoldOblique"};
-
-std::array<FontMetrics::Face, 12> readPdfFaces() {
-    HpdfDocument doc;
+std::array<FontMetrics::Face, 12> base14Faces() {
     std::array<FontMetrics::Face, 12> faces;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        HPDF_Font font = HPDF_GetFont(doc.get(), fontNames[f], "WinAnsiEncoding");
-        doc.check("Não foi possível ler as medidas das fontes do PDF");
-        FontMetrics::Face& face = faces[f];
-        for (int b = 1; b < 256; ++b) {
-            const auto byte = static_cast<HPDF_BYTE>(b);
-            face.widths[static_cast<std::size_t>(b)] = HPDF_Font_TextWidth(font, &byte, 1).width;
-        }
-        face.ascent = HPDF_Font_GetAscent(font);
+    for (int f = 0; f < pdf::base14::faceCount; ++f) {
+        const pdf::base14::Face& source = pdf::base14::face(f);
+        FontMetrics::Face& face = faces[static_cast<std::size_t>(f)];
+        std::copy(source.widths.begin(), source.widths.end(), face.widths.begin());
+        face.ascent = source.ascent;
         // Leading of 1.2 times the size: what word processors use for single spacing.
         face.lineSpacing = 1200;
     }
@@ -33,12 +25,12 @@ std::array<FontMetrics::Face, 12> readPdfFaces() {
 } // namespace
 
 const FontMetrics& FontMetrics::pdf() {
-    static const FontMetrics metrics(readPdfFaces());
+    static const FontMetrics metrics(base14Faces());
     return metrics;
 }
 
 int FontMetrics::faceIndex(const Font& font) {
-    return static_cast<int>(font.family) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
+    return pdf::base14::faceIndex(font.family, font.bold, font.italic);
 }
 
 FontMetrics::FontMetrics(const std::array<Face, 12>& faces) : faces_(faces) {
@@ -66,10 +58,6 @@ double FontMetrics::ascent(const Font& font) const {
 
 double FontMetrics::lineHeight(const Font& font) const {
     return millimetres(font, faces_[static_cast<std::size_t>(faceIndex(font))].lineSpacing);
-}
-
-const char* baseFontName(const Font& font) {
-    return fontNames[FontMetrics::faceIndex(font)];
 }
 
 } // namespace report

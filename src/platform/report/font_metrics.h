@@ -12,7 +12,7 @@ namespace report {
 // text's encoding in the PDF); text is measured through that code page.
 class FontMetrics {
 public:
-    // The widths of the PDF library's own font metrics, read once.
+    // The widths of the base-14 fonts the PDF is written in.
     static const FontMetrics& pdf();
 
     // Width of `text` in millimetres at the font's size.
@@ -47,8 +47,5 @@ private:
     // going through the code page.
     std::array<std::array<double, 256>, 12> latin1_{};
 };
-
-// The PDF base-14 font name of a font ("Helvetica-BoldOblique", "Times-Roman", ...).
-const char* baseFontName(const Font& font);
 
 } // namespace report

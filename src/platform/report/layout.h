@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/base14_fonts.h"
 #include "platform/report/text_template.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ inline constexpr double mmPerPt = 25.4 / 72.0;
 inline constexpr double tolerance = 1e-6;
 
 // One of the PDF base-14 font families (never embedded).
-enum class FontFamily { Helvetica, Times, Courier };
+using FontFamily = pdf::base14::Family;
 
 struct Font {
     FontFamily family = FontFamily::Helvetica;

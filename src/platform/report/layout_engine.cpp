@@ -13,6 +13,8 @@
 #include "platform/text/text_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -85,8 +87,9 @@ private:
 
     std::vector<Extent> placeShown(const BoundBand& band, int record) const;
     BandContent compose(const BoundBand& band, double x, int record);
-    TextLayout::Fitted fitText(const BoundElement& bound, const TextElement& element,
-                               const QString& value, const Box& box, int record) const;
+    // The text set for its box; valid until the element is set again.
+    const TextLayout::Fitted& fitText(const BoundElement& bound, const TextElement& element,
+                                      const QString& value, const Box& box, int record);
     [[noreturn]] void failOverflow(const BoundElement& bound, int record,
                                    const TextLayout::Fitted& fitted, const Box& box) const;
 
@@ -121,6 +124,14 @@ private:
     bool detailGoesOn_ = false;
     bool pageEmpty_ = true; // nothing but the page's headers yet
     std::vector<Pending> pending_;
+    // The last text each element was set with, and how.
+    struct LastFit {
+        QString value;
+        double width = 0;
+        double height = 0;
+        std::optional<TextLayout::Fitted> fitted;
+    };
+    std::unordered_map<const BoundElement*, LastFit> lastFits_;
 };
 
 BoundTemplate Run::bind(const TextTemplate& source) const {
@@ -235,9 +246,19 @@ void Run::failOverflow(const BoundElement& bound, int record, const TextLayout::
                                                    QString::number(fitted.font.sizePt, 'g', 4)));
 }
 
-TextLayout::Fitted Run::fitText(const BoundElement& bound, const TextElement& element,
-                                const QString& value, const Box& box, int record) const {
-    TextLayout::Fitted fitted = text_.fit(value, element, box);
+const TextLayout::Fitted& Run::fitText(const BoundElement& bound, const TextElement& element,
+                                       const QString& value, const Box& box, int record) {
+    // The same text in a box of the same size sets the same way: captions are set once,
+    // not once a record.
+    LastFit& last = lastFits_[&bound];
+    if (!last.fitted || last.value != value || last.width != box.width ||
+        last.height != box.height) {
+        last.fitted = text_.fit(value, element, box);
+        last.value = value;
+        last.width = box.width;
+        last.height = box.height;
+    }
+    const TextLayout::Fitted& fitted = *last.fitted;
     if (!fitted.fits && !(element.grow && fitted.fitsWidth)) {
         failOverflow(bound, record, fitted, box);
     }
@@ -278,7 +299,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
     };
 
     // First the texts, to know how much each grows.
-    std::vector<std::optional<TextLayout::Fitted>> fitted(elements.size());
+    std::vector<const TextLayout::Fitted*> fitted(elements.size(), nullptr);
     std::vector<double> growth(elements.size(), 0.0);
     bool grows = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -288,7 +309,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
         }
         const Box box = across(i, text->box);
         fitted[i] =
-            fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
+            &fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
         if (fitted[i]->height > box.height + tolerance) {
             growth[i] = fitted[i]->height - box.height;
             grows = true;
@@ -447,6 +468,7 @@ void Run::put(BandContent content) {
                        [&page](PageOp& op) { page.ops.push_back(std::move(op)); },
                        [&](PendingText& text) {
                            Pending& pending = pending_[static_cast<std::size_t>(text.index)];
+                           ++page.additions;
                            pending.page = number;
                            pending.box = text.box;
                        },

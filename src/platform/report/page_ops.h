@@ -59,6 +59,9 @@ using PageOp = std::variant<TextOp, ImageOp, LineOp, RectOp>;
 
 struct Page {
     std::vector<PageOp> ops;
+    // How many times PageSink::addToPage will draw more onto this page (texts that show the
+    // page count), so that a writer can keep room for them.
+    int additions = 0;
 };
 
 // Receives a report's pages as the layout finishes them, in order, so that each can be drawn

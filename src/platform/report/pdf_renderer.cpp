@@ -3,15 +3,12 @@
 #include "platform/report/pdf_writer.h"
 #include "platform/system/replacing_file.h"
 
-#include <QFileInfo>
-
 void PdfRenderer::write(const report::PagedReport& report, const QString& path) const {
     ReplacingFile file(path);
-    report::PdfWriter writer(*this, report.pageWidth, report.pageHeight,
-                             QFileInfo(file.targetPath()).absolutePath(), file.shownName());
+    report::PdfWriter writer(*this, report.pageWidth, report.pageHeight, file);
     int number = 0;
     for (report::Page page : report.pages) {
         writer.pageDone(++number, page);
     }
-    writer.save(file);
+    writer.finish();
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Writes laid-out pages to a PDF file with libharu.
+// Writes laid-out pages to a PDF file (report::PdfWriter).
 //
 // Fonts are the base-14 ones with WinAnsiEncoding (never embedded); text goes in as
 // Windows-1252 bytes. Pictures are JPEG. The document information names our engine as creator
@@ -13,9 +13,6 @@
 class PdfRenderer {
 public:
     static constexpr auto engineName = "Vuzuveva Report Engine";
-    // Pages per list of the PDF's page tree.
-    static constexpr unsigned pagesPerList = 1024;
-
     // The name offered for the output format and its file pattern (shown in save dialogs).
     void setDisplayName(const QString& name) { displayName_ = name; }
     const QString& displayName() const { return displayName_; }
@@ -26,7 +23,7 @@ public:
 
     // Writes every page to `path` (replaced whole, or left untouched on failure). Throws Error
     // when the file cannot be written (a folder that does not exist, a file that may not be
-    // replaced) or the PDF cannot be made (any fault libharu reports, named with its code).
+    // replaced, a full disk) or the PDF cannot be made (a picture that is not a JPEG).
     void write(const report::PagedReport& report, const QString& path) const;
 
 private:

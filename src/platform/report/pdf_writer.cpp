@@ -1,14 +1,12 @@
 #include "platform/report/pdf_writer.h"
 
+#include "platform/pdf/base14_fonts.h"
 #include "platform/report/font_metrics.h"
 #include "platform/report/pdf_renderer.h"
 #include "platform/system/error.h"
-#include "platform/system/folders.h"
-#include "platform/system/replacing_file.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <hpdf_pages.h>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +14,21 @@ namespace report {
 
 namespace {
 
+// The limits of font sizes and word spacing the reports have always been written within.
+constexpr double maxFontSizePt = 600;
+constexpr double minWordSpacingPt = -30;
+constexpr double maxWordSpacingPt = 300;
+
 // Draws the operations of one page into its content stream, keeping the graphics state the
 // stream already has so that unchanged fonts and colours are not written again for every line.
 class PagePainter {
 public:
-    PagePainter(PdfResources& resources, ContentStream& out, double pageHeightMm)
-        : resources_(resources), out_(out), height_(pageHeightMm * ptPerMm) {}
+    using ImageName = std::function<const char*(const std::shared_ptr<const PdfImage>&)>;
+
+    PagePainter(pdf::DocumentWriter& document, ImageName imageName, pdf::ContentStream& out,
+                double pageHeightMm)
+        : document_(document), imageName_(std::move(imageName)), out_(out),
+          height_(pageHeightMm * ptPerMm) {}
 
     ~PagePainter() { endText(); }
     PagePainter(const PagePainter&) = delete;
@@ -33,21 +40,20 @@ public:
             inText_ = true;
         }
         const int face = FontMetrics::faceIndex(op.font);
-        if (!(op.font.sizePt > 0 && op.font.sizePt <= HPDF_MAX_FONTSIZE)) {
+        if (!(op.font.sizePt > 0 && op.font.sizePt <= maxFontSizePt)) {
             throw Error(
                 u"Não foi possível desenhar uma página do PDF: o tamanho de fonte %1 pt está "
                 u"fora do intervalo de 0 a %2 pt que um PDF permite."_s.arg(
-                    QString::number(op.font.sizePt), QString::number(HPDF_MAX_FONTSIZE)));
+                    QString::number(op.font.sizePt), QString::number(maxFontSizePt)));
         }
         if (face != face_ || op.font.sizePt != size_) {
-            out_.setFont(resources_.font(op.font), op.font.sizePt);
+            out_.setFont(document_.font(face), op.font.sizePt);
             face_ = face;
             size_ = op.font.sizePt;
         }
         // A justified line followed by a long word can ask for wider blanks than a PDF allows;
         // it is then justified as far as the limit goes instead of failing the document.
-        const double wordSpace =
-            std::clamp(op.wordSpacingPt, double{HPDF_MIN_WORDSPACE}, double{HPDF_MAX_WORDSPACE});
+        const double wordSpace = std::clamp(op.wordSpacingPt, minWordSpacingPt, maxWordSpacingPt);
         if (wordSpace != wordSpace_) {
             out_.setWordSpacing(wordSpace);
             wordSpace_ = wordSpace;
@@ -92,7 +98,7 @@ public:
 
     void operator()(const ImageOp& op) {
         endText();
-        out_.drawImage(resources_.image(op.image), x(op.box.x), y(op.box.y + op.box.height),
+        out_.drawImage(imageName_(op.image), x(op.box.x), y(op.box.y + op.box.height),
                        length(op.box.width), length(op.box.height));
     }
 
@@ -140,8 +146,9 @@ private:
         }
     }
 
-    PdfResources& resources_;
-    ContentStream& out_;
+    pdf::DocumentWriter& document_;
+    ImageName imageName_;
+    pdf::ContentStream& out_;
     double height_;
     bool inText_ = false;
     int face_ = -1;
@@ -152,104 +159,72 @@ private:
     double lineWidth_ = 1;
 };
 
-// Where the pages' drawing waits: in `preferred` when it takes a file, else in the
-// temporary folder; in memory when neither does or no folder is given.
-std::unique_ptr<ContentSpill> makeSpill(const QString& preferred, const QString& shownName) {
-    if (preferred.isEmpty()) {
-        return nullptr;
-    }
-    for (const QString& folder : {preferred, folders::temp()}) {
-        if (!QFileInfo(folder).isDir()) {
-            continue;
-        }
-        try {
-            // Beside the output, a full disk is the output's; elsewhere it is a temporary file's.
-            return std::make_unique<ContentSpill>(folder,
-                                                  folder == preferred ? shownName : QString());
-        } catch (const Error&) {
-            // a read-only folder, a file system without room: the next one, or memory
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 PdfWriter::PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-                     const QString& scratchFolder, const QString& outputShownName)
-    : resources_(doc_), spill_(makeSpill(scratchFolder, outputShownName)), heightMm_(heightMm),
-      widthPt_(static_cast<HPDF_REAL>(widthMm * ptPerMm)),
-      heightPt_(static_cast<HPDF_REAL>(heightMm * ptPerMm)) {
-    // Pages hang from a tree of page lists instead of one list, which libharu limits to
-    // 32,767 entries: any page count fits.
-    HPDF_SetPagesConfiguration(doc_.get(), PdfRenderer::pagesPerList);
-    HPDF_SetCompressionMode(doc_.get(), renderer.compression() ? HPDF_COMP_ALL : HPDF_COMP_NONE);
-    HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_CREATOR, PdfRenderer::engineName);
-    HPDF_SetInfoAttr(doc_.get(), HPDF_INFO_PRODUCER, PdfRenderer::engineName);
-    doc_.check("Não foi possível iniciar o PDF");
+                     ReplacingFile& file)
+    : document_(file,
+                pdf::DocumentWriter::Settings{
+                    renderer.compression(), {}, PdfRenderer::engineName, PdfRenderer::engineName}),
+      heightMm_(heightMm), widthPt_(widthMm * ptPerMm), heightPt_(heightMm * ptPerMm) {}
+
+const char* PdfWriter::image(const std::shared_ptr<const PdfImage>& image) {
+    Placed& placed = images_[image.get()];
+    if (placed.name.empty()) {
+        placed.name = document_.addJpegImage(QByteArrayView(image->jpeg));
+        placed.image = image;
+    }
+    return placed.name.c_str();
 }
 
-void PdfWriter::draw(std::size_t index, const std::vector<PageOp>& ops) {
-    // Each drawing leaves the page's graphics state as it found it, so that what is added
-    // later starts from the PDF's defaults, as the painter assumes.
-    const HPDF_Page page = pages_[index];
+void PdfWriter::draw(const std::vector<PageOp>& ops) {
+    // Each drawing leaves the graphics state as it found it, so that what is added later
+    // starts from the PDF's defaults, as the painter assumes.
     content_.clear();
     content_.saveState();
     {
-        PagePainter painter(resources_, content_, heightMm_);
+        PagePainter painter(
+            document_, [this](const std::shared_ptr<const PdfImage>& i) { return image(i); },
+            content_, heightMm_);
         for (const PageOp& op : ops) {
             std::visit(painter, op);
         }
     }
     content_.restoreState();
-    doc_.check("Não foi possível desenhar uma página do PDF");
-    const QByteArrayView bytes = content_.bytes();
-    if (spill_) {
-        spill_->append(index, page, bytes);
-    } else {
-        HPDF_Stream_Write(static_cast<HPDF_PageAttr>(page->attr)->stream,
-                          reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
-                          static_cast<HPDF_UINT>(bytes.size()));
-        doc_.check("Não foi possível desenhar uma página do PDF");
-    }
 }
 
-void PdfWriter::pageDone(int /*number*/, Page& page) {
-    HPDF_Page pdfPage =
-        doc_.checked(HPDF_AddPage(doc_.get()), "Não foi possível acrescentar uma página ao PDF");
-    HPDF_Page_SetWidth(pdfPage, widthPt_);
-    HPDF_Page_SetHeight(pdfPage, heightPt_);
-    doc_.check("Não foi possível dimensionar uma página do PDF");
-    resources_.attachTo(pdfPage);
-    pages_.push_back(pdfPage);
-    draw(pages_.size() - 1, page.ops);
+void PdfWriter::pageDone(int number, Page& page) {
+    draw(page.ops);
+    const int later = document_.addPage(widthPt_, heightPt_, content_.bytes(), page.additions > 0);
+    if (page.additions > 0) {
+        waiting_.emplace(number, Waiting{later, page.additions, {}});
+    }
 }
 
 void PdfWriter::addToPage(int number, std::vector<PageOp>& ops) {
-    if (!ops.empty()) {
-        draw(static_cast<std::size_t>(number - 1), ops);
+    const auto found = waiting_.find(number);
+    if (found == waiting_.end()) {
+        throw Error(
+            u"Não foi possível desenhar de novo a página %1 do PDF: ela já foi gravada."_s.arg(
+                number));
+    }
+    Waiting& waiting = found->second;
+    draw(ops);
+    const QByteArrayView bytes = content_.bytes();
+    waiting.content.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    if (--waiting.remaining == 0) {
+        document_.writeLaterContent(waiting.stream, QByteArrayView(waiting.content));
+        waiting_.erase(found);
     }
 }
 
-void PdfWriter::save(ReplacingFile& file) const {
-    if (spill_) {
-        spill_->flush();
+void PdfWriter::finish() {
+    // Additions announced but never drawn leave what was gathered.
+    for (const auto& [number, waiting] : waiting_) {
+        document_.writeLaterContent(waiting.stream, QByteArrayView(waiting.content));
     }
-    // libharu writes the file itself, straight from its pages, into the unnamed file; only
-    // a complete file replaces the old one.
-    file.writeThroughPath(
-        [this](const QByteArray& path) {
-            if (HPDF_SaveToFile(doc_.get(), path.constData()) == HPDF_OK) {
-                return true;
-            }
-            if (doc_.errorCode() != HPDF_FILE_IO_ERROR &&
-                doc_.errorCode() != HPDF_FILE_OPEN_ERROR) {
-                doc_.check("Não foi possível gravar o PDF");
-            }
-            return false; // the system's reason is given by the file
-        },
-        "%%EOF\n");
-    file.commit();
+    waiting_.clear();
+    document_.finish();
 }
 
 } // namespace report

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/report/content_spill.h"
-#include "platform/report/content_stream.h"
-#include "platform/report/hpdf_document.h"
+#include "platform/pdf/content_stream.h"
+#include "platform/pdf/document_writer.h"
 #include "platform/report/page_ops.h"
-#include "platform/report/pdf_resources.h"
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class PdfRenderer;
@@ -15,47 +15,56 @@ class ReplacingFile;
 
 namespace report {
 
-// Draws pages into a PDF one at a time, as the layout finishes them, and writes the file at
-// the end: a page's operations are drawn and can be released at once. libharu keeps every
-// page until the file is written; the drawing of each (its content stream, the bulk of a
-// page) waits in a temporary file in the meantime (ContentSpill), and all pages share one
-// resource dictionary (PdfResources), so that what a document holds in memory is libharu's
-// small record of each page. Fonts, pictures and the document information as PdfRenderer
-// says.
+// Draws a report's pages into a PDF file one at a time, as the layout finishes them: each
+// page's drawing goes to the file at once (pdf::DocumentWriter) and is released, so that a
+// document of any length costs about the memory of one page. Fonts, pictures and the
+// document information as PdfRenderer says.
+//
+// The file replaces its target only when finish() completes; a file given up before (a
+// cancelled or failed run) leaves the target as it was and nothing beside it.
 class PdfWriter : public PageSink {
 public:
-    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings. The pages' drawing
-    // waits in `scratchFolder` (the output's folder, so that it goes to the disk the PDF goes
-    // to), else in the temporary folder, else in memory when neither takes a file or no
-    // folder is given. A full disk while the drawing waits beside the output is reported as
-    // a failure to write the output, named `outputShownName`. Throws Error when libharu
-    // cannot start a document.
-    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm,
-              const QString& scratchFolder = {}, const QString& outputShownName = {});
+    // Pages of `widthMm` x `heightMm`, written with `renderer`'s settings into `file` (not
+    // owned; it must outlive this), which finish() commits.
+    PdfWriter(const PdfRenderer& renderer, double widthMm, double heightMm, ReplacingFile& file);
 
-    // Adds page `number` (the next one) and draws it. Throws Error on any libharu fault.
+    // Draws page `number` (the next one) and writes it. Throws Error on a fault of the
+    // drawing or of the file (a full disk).
     void pageDone(int number, Page& page) override;
-    // Draws more onto page `number`, already added, over what it holds.
+    // Draws more onto page `number`, done with `Page::additions` still to come.
     void addToPage(int number, std::vector<PageOp>& ops) override;
 
-    int pageCount() const { return static_cast<int>(pages_.size()); }
+    int pageCount() const { return document_.pageCount(); }
 
-    // Writes the PDF into `file` and commits it: the file it replaces stays as it was until
-    // the PDF is complete, and when writing fails. Throws Error with the system's reason (a
-    // full disk) naming the file as `file` shows it.
-    void save(ReplacingFile& file) const;
+    // Writes the end of the file and puts it in place of the target. Throws Error when the
+    // file cannot be written.
+    void finish();
 
 private:
-    void draw(std::size_t index, const std::vector<PageOp>& ops);
+    // Draws `ops` into content_, from the PDF's initial graphics state, and back to it.
+    void draw(const std::vector<PageOp>& ops);
+    const char* image(const std::shared_ptr<const PdfImage>& image);
 
-    HpdfDocument doc_;
-    PdfResources resources_;
-    std::unique_ptr<ContentSpill> spill_; // null: the drawing stays in libharu's memory
-    ContentStream content_;
+    pdf::DocumentWriter document_;
+    pdf::ContentStream content_;
     double heightMm_;
-    HPDF_REAL widthPt_;
-    HPDF_REAL heightPt_;
-    std::vector<HPDF_Page> pages_;
+    double widthPt_;
+    double heightPt_;
+    // Pictures written so far, by the picture they were made from (kept alive, so that its
+    // address, by which it is told apart, is not reused).
+    struct Placed {
+        std::shared_ptr<const PdfImage> image;
+        std::string name;
+    };
+    std::map<const PdfImage*, Placed> images_;
+    // Pages still waiting for additions: the drawing gathered so far, the stream that takes
+    // it and how many additions are still to come.
+    struct Waiting {
+        int stream = 0;
+        int remaining = 0;
+        std::string content;
+    };
+    std::map<int, Waiting> waiting_;
 };
 
 } // namespace report

@@ -9,7 +9,6 @@
 #include "platform/system/replacing_file.h"
 #include "platform/system/system_reason.h"
 
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -35,19 +34,26 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
 
     // The output is opened first: one that cannot be replaced (a missing folder, a device)
     // fails the run before any page is made, and the file it replaces stays as it is until
-    // the PDF is complete.
-    std::optional<ReplacingFile> output;
-    if (destination_ == Destination::File) {
-        output.emplace(outputFileName_, outputShownName_);
+    // the PDF is complete. A preview shows the same PDF a file run writes, from a temporary
+    // file removed after; the file carries the document's name in a folder of its own, so
+    // that the preview's save proposes that name.
+    std::optional<QTemporaryDir> previewFolder;
+    QString previewPath;
+    if (destination_ != Destination::File) {
+        previewFolder.emplace(folders::temp() + u"report-preview-XXXXXX"_s);
+        if (!previewFolder->isValid()) {
+            throw Error(
+                u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
+                    systemReason(previewFolder->errorString())));
+        }
+        previewPath = previewFolder->filePath(documentName_ + u".pdf"_s);
     }
+    ReplacingFile output(previewFolder ? previewPath : outputFileName_,
+                         previewFolder ? QString() : outputShownName_);
     // Each page is drawn into the PDF as soon as it is laid out, and released.
     const PdfRenderer defaultRenderer;
     const PdfRenderer& renderer = renderer_ != nullptr ? *renderer_ : defaultRenderer;
-    // The pages' drawing waits beside the output file, on the disk the PDF goes to.
-    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight,
-                             output ? QFileInfo(output->targetPath()).absolutePath()
-                                    : folders::temp(),
-                             output ? output->shownName() : QString());
+    report::PdfWriter writer(renderer, layout.pageWidth, layout.pageHeight, output);
     std::unique_ptr<ProgressWindow> progress;
     if (options_.showStatus) {
         progress = Interaction::current().openProgress(titleStatus_);
@@ -63,23 +69,9 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
     if (!finished || (progress && progress->cancelled())) {
         return; // cancelled: nothing written, nothing shown, no error
     }
-
-    if (output) {
-        writer.save(*output);
+    writer.finish();
+    if (!previewFolder) {
         return;
-    }
-    // A preview shows the same PDF a file run writes, from a temporary file removed after.
-    // The file carries the document's name in a folder of its own: the preview's save
-    // proposes that name.
-    const QTemporaryDir folder(folders::temp() + u"report-preview-XXXXXX"_s);
-    if (!folder.isValid()) {
-        throw Error(u"Não foi possível criar uma pasta temporária para a visualização. %1"_s.arg(
-            systemReason(folder.errorString())));
-    }
-    const QString file = folder.filePath(documentName_ + u".pdf"_s);
-    {
-        ReplacingFile previewFile(file);
-        writer.save(previewFile);
     }
     progress.reset();
     PreviewOptions preview;
@@ -91,5 +83,5 @@ void ReportEngine::run(const report::Layout& layout, const ReportParameters& par
         preview.printStatus = printStatusFormat_;
     }
     preview.saveFilter = u"%1 (%2)"_s.arg(renderer.displayName(), renderer.filePattern());
-    Interaction::current().showPreview(titlePreview_, file, writer.pageCount(), preview);
+    Interaction::current().showPreview(titlePreview_, previewPath, writer.pageCount(), preview);
 }

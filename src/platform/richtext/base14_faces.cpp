@@ -1,30 +1,28 @@
 #include "platform/richtext/base14_faces.h"
 
+#include "platform/pdf/base14_fonts.h"
 #include "platform/text/windows1252.h"
 
 #include <QFont>
 #include <QList>
 #include <QRawFont>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace base14 {
 
 const char* faceName(const QString& family, bool bold, bool italic) {
-    static const char* const names[3][4] = {
-        {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
-        {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
-        {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
-    };
-    int face = -1;
+    using pdf::base14::Family;
+    std::optional<Family> base;
     if (family == u"Liberation Mono"_s) {
-        face = 0;
+        base = Family::Courier;
     } else if (family == u"Liberation Sans"_s) {
-        face = 1;
+        base = Family::Helvetica;
     } else if (family == u"Liberation Serif"_s) {
-        face = 2;
+        base = Family::Times;
     }
-    return face < 0 ? nullptr : names[face][(bold ? 1 : 0) + (italic ? 2 : 0)];
+    return base ? pdf::base14::face(pdf::base14::faceIndex(*base, bold, italic)).name : nullptr;
 }
 
 bool drawsByte(unsigned char byte) {

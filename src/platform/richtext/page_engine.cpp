@@ -1,10 +1,12 @@
 #include "platform/richtext/page_engine.h"
 
+#include "platform/richtext/fixed_column_fit.h"
 #include "platform/richtext/layout_device.h"
 #include "platform/richtext/plain_text_document.h"
 #include "platform/richtext/plain_text_layout.h"
 #include "platform/richtext/plain_text_pdf_writer.h"
 #include "platform/richtext/rich_text_pdf_writer.h"
+#include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
 #include "platform/system/replacing_file.h"
 #include "platform/text/windows1252.h"
@@ -68,10 +70,16 @@ void scaleBlockLengths(QTextDocument& document) {
 
 } // namespace
 
+// The size a plain-text report is laid out at on pages of `setup`.
+std::optional<double> fittedSize(const QTextDocument& document, const PageSetup& setup) {
+    return FixedColumnFit::pointSize(document, bodySize(setup).width() * pointsPerMillimetre);
+}
+
 PageEngine::PageEngine(const QTextDocument& document, const PageSetup& setup) : setup_(setup) {
-    if (!layOutPlain(document)) {
+    const std::optional<double> size = fittedSize(document, setup_);
+    if (!layOutPlain(document, size)) {
         document_.reset(document.clone());
-        layOutRich();
+        layOutRich(size);
     }
 }
 
@@ -80,19 +88,23 @@ PageEngine::PageEngine(std::unique_ptr<QTextDocument> document, const PageSetup&
     if (!document_) {
         document_ = std::make_unique<QTextDocument>();
     }
-    if (layOutPlain(*document_)) {
+    const std::optional<double> size = fittedSize(*document_, setup_);
+    if (layOutPlain(*document_, size)) {
         document_.reset(); // its text is in the plain form now
     } else {
-        layOutRich();
+        layOutRich(size);
     }
 }
 
 PageEngine::~PageEngine() = default;
 
-bool PageEngine::layOutPlain(const QTextDocument& document) {
+bool PageEngine::layOutPlain(const QTextDocument& document, std::optional<double> fittedSize) {
     std::optional<PlainTextDocument> plain = PlainTextDocument::from(document);
     if (!plain) {
         return false;
+    }
+    if (fittedSize) {
+        plain->setPointSize(*fittedSize);
     }
     plain_ = std::make_unique<PlainTextDocument>(std::move(*plain));
     plainLayout_ =
@@ -101,8 +113,13 @@ bool PageEngine::layOutPlain(const QTextDocument& document) {
     return true;
 }
 
-void PageEngine::layOutRich() {
+void PageEngine::layOutRich(std::optional<double> fittedSize) {
     document_->setUndoRedoEnabled(false);
+    if (fittedSize) {
+        QFont font = document_->defaultFont();
+        font.setPointSizeF(*fittedSize);
+        document_->setDefaultFont(font);
+    }
     scaleBlockLengths(*document_);
     document_->setUseDesignMetrics(true);
     document_->setDocumentMargin(0);
@@ -110,6 +127,7 @@ void PageEngine::layOutRich() {
     const QSizeF body = bodySize(setup_);
     document_->setPageSize(QSizeF(dots(body.width()), dots(body.height())));
     pageCount_ = std::max(1, document_->pageCount());
+    leaderBlocks_ = TabLeaders::blocksWithLeaders(*document_);
 }
 
 int PageEngine::pageCount() const {
@@ -164,6 +182,7 @@ void PageEngine::paintPage(QPainter& painter, int index, QPointF origin, double 
     context.clip = view;
     context.palette.setColor(QPalette::Text, Qt::black);
     document_->documentLayout()->draw(&painter, context);
+    TabLeaders::paint(painter, *document_, leaderBlocks_, view);
     painter.restore();
 }
 
@@ -216,6 +235,11 @@ void PageEngine::exportPdf(const QString& path, const QString& title,
     // The file is opened first: a target that cannot be replaced fails before any page is
     // written, and the old file stays as it is until the new one is complete.
     ReplacingFile file(path, shownName);
+    // Three routes, the fastest that writes the document faithfully: plain text and rich
+    // text our own PDF writer can draw (base-14 fonts in WinAnsiEncoding, nothing embedded)
+    // go through it; anything else (text outside Windows-1252, other fonts, tables, pictures,
+    // raised or lowered text) goes through Qt's PDF engine, which embeds the fonts it shapes
+    // the text with.
     const QSizeF paperPoints = setup_.pageSize.size(QPageSize::Millimeter) * pointsPerMillimetre;
     if (plainLayout_) {
         PlainTextPdfWriter::write(*plainLayout_, paperPoints,

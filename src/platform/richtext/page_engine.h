@@ -4,7 +4,10 @@
 
 #include <QPointF>
 #include <QString>
+#include <QTextBlock>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class PlainTextDocument;
 class PlainTextLayout;
@@ -21,7 +24,10 @@ class QTextDocument;
 // fast path: its own line layout and a PDF in the base-14 face of the same metrics, many
 // times faster than the general layout, with the same page breaks. Fonts come from
 // the document (FontMapping has already chosen installed faces when RtfReader or
-// ReportTextLoader built it); tab stops are every half inch. A block whose format asks for a
+// ReportTextLoader built it); tab stops are the paragraphs' own (with their leaders,
+// TabLeaders), else every half inch. A plain-text report (marked by
+// ReportTextLoader) is shrunk to the size at which its widest line fits the page's width
+// (FixedColumnFit). A block whose format asks for a
 // page break before it starts a new page. Text reaches the page's right and bottom edges when
 // those margins are 0.
 //
@@ -66,8 +72,8 @@ public:
                    const QString& shownName = {}) const;
 
 private:
-    bool layOutPlain(const QTextDocument& document);
-    void layOutRich();
+    bool layOutPlain(const QTextDocument& document, std::optional<double> fittedSize);
+    void layOutRich(std::optional<double> fittedSize);
     void paintPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
     void paintPlainPage(QPainter& painter, int index, QPointF origin, double deviceDpi) const;
 
@@ -75,5 +81,6 @@ private:
     std::unique_ptr<QTextDocument> document_;  // the general path
     std::unique_ptr<PlainTextDocument> plain_; // the plain-text path
     std::unique_ptr<PlainTextLayout> plainLayout_;
+    std::vector<QTextBlock> leaderBlocks_; // blocks with tab leaders, drawn over the layout
     int pageCount_ = 1;
 };

@@ -30,6 +30,8 @@ public:
     const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
     // The document's font: family and size in points.
     const QFont& font() const { return font_; }
+    // Changes the font's size (a plain-text report fitted to its page's width).
+    void setPointSize(double points) { font_.setPointSizeF(points); }
     // The distance between tab stops, in points.
     double tabStop() const { return tabStop_; }
 

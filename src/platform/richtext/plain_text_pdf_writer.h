@@ -7,7 +7,7 @@
 class PlainTextLayout;
 class ReplacingFile;
 
-// Writes the pages of a PlainTextLayout to a PDF file with libharu, in the base-14 face that
+// Writes the pages of a PlainTextLayout to a PDF file (PdfOutput), in the base-14 face that
 // shares the layout font's metrics (Courier for Liberation Mono, Helvetica for Liberation
 // Sans, Times for Liberation Serif) and WinAnsiEncoding: no font to embed and no text to
 // shape, so a report of a thousand pages is written in a fraction of a second. Page streams

@@ -1,5 +1,6 @@
 #include "platform/richtext/report_text_loader.h"
 
+#include "platform/richtext/fixed_column_fit.h"
 #include "platform/richtext/font_mapping.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/system/error.h"
@@ -112,6 +113,7 @@ void loadPlainText(const QString& text, const QFont& font, QTextDocument& docume
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(font);
     document.setPlainText(lines);
+    FixedColumnFit::mark(document, true);
     for (const int number : pageStarts) {
         QTextCursor cursor(document.findBlockByNumber(number));
         QTextBlockFormat format = cursor.blockFormat();
@@ -123,8 +125,10 @@ void loadPlainText(const QString& text, const QFont& font, QTextDocument& docume
 } // namespace
 
 QFont ReportTextLoader::plainTextFont(ReportCopy copy) {
-    QFont font(copy == ReportCopy::Display ? u"Courier New"_s : u"MS Sans Serif"_s);
-    font.setStyleHint(copy == ReportCopy::Display ? QFont::Monospace : QFont::SansSerif);
+    // Both copies in the monospaced face, so that the columns of a report stand as in the
+    // file; the print copy keeps the window font's size.
+    QFont font(u"Courier New"_s);
+    font.setStyleHint(QFont::Monospace);
     // 16 and 11 pixels at 96 dpi.
     font.setPointSizeF(copy == ReportCopy::Display ? 12.0 : 8.25);
     font.setKerning(false); // as a rich edit lays text out
@@ -169,6 +173,7 @@ QByteArray ReportTextLoader::substituteForPrint(const QByteArray& bytes) {
 }
 
 void ReportTextLoader::load(const QByteArray& bytes, ReportCopy copy, QTextDocument& document) {
+    FixedColumnFit::mark(document, false);
     const QFont font = FontMapping::mapped(plainTextFont(copy));
     document.setDefaultFont(font);
     QTextOption option = document.defaultTextOption();

@@ -13,8 +13,8 @@ enum class ReportCopy {
     Display,
     // What is printed, saved and converted: the file after the print substitution (every
     // "\fs4 \fs23 ", in any letter case, becomes "\uc1\u945*": a Greek alpha in place of the
-    // 2-point size change); text that is not RTF in "MS Sans Serif" 8.25 pt (11 pixels at
-    // 96 dpi).
+    // 2-point size change); text that is not RTF in "Courier New" 8.25 pt (11 pixels at
+    // 96 dpi), where the window font's proportional face would break the report's columns.
     Print,
 };
 
@@ -25,14 +25,15 @@ enum class ReportCopy {
 // byte order), otherwise the bytes are Windows-1252; CR LF, LF and CR each end a line; a
 // form feed (character 12) starts a new page (a line break right after it is taken as part
 // of it, and a form feed at the very end adds no empty page). Plain text gets the copy's
-// font (family mapped by FontMapping) and tab stops every half inch at 96 dpi.
+// font (family mapped by FontMapping) and tab stops every half inch at 96 dpi, and is marked
+// as a fixed-column report (FixedColumnFit): pages shrink it until its widest line fits.
 //
 // Characters are never lost on the way: the print copy of a UTF-8 or UTF-16 report keeps
 // every character, also those outside Windows-1252.
 class ReportTextLoader {
 public:
-    // The font of plain text in each copy, family as the report names it ("Courier New",
-    // "MS Sans Serif"); size in points.
+    // The font of plain text in each copy, family as the report names it ("Courier New");
+    // size in points.
     static QFont plainTextFont(ReportCopy copy);
 
     // True when `bytes` hold RTF (after an optional Unicode signature).

@@ -2,7 +2,9 @@
 
 #include "platform/richtext/base14_faces.h"
 #include "platform/richtext/layout_device.h"
+#include "platform/richtext/line_pages.h"
 #include "platform/richtext/pdf_output.h"
+#include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
 #include "platform/text/windows1252.h"
 
@@ -14,7 +16,6 @@
 #include <QTextLayout>
 #include <array>
 #include <cmath>
-#include <hpdf.h>
 #include <unordered_map>
 
 namespace {
@@ -79,14 +80,11 @@ bool isDrawableCharacter(QChar ch) {
            base14::drawsByte(static_cast<unsigned char>(byteOf(c)));
 }
 
-void setColour(HPDF_Page page, const QColor& colour, bool fill) {
-    const auto r = static_cast<HPDF_REAL>(colour.redF());
-    const auto g = static_cast<HPDF_REAL>(colour.greenF());
-    const auto b = static_cast<HPDF_REAL>(colour.blueF());
+void setColour(pdf::ContentStream& page, const QColor& colour, bool fill) {
     if (fill) {
-        HPDF_Page_SetRGBFill(page, r, g, b);
+        page.setFillRgb(colour.redF(), colour.greenF(), colour.blueF());
     } else {
-        HPDF_Page_SetRGBStroke(page, r, g, b);
+        page.setStrokeRgb(colour.redF(), colour.greenF(), colour.blueF());
     }
 }
 
@@ -116,7 +114,8 @@ public:
 
 private:
     void nextPage() {
-        page_ = output_.addPage(paper_);
+        output_.nextPage(paper_);
+        page_ = &output_.page();
         ++pageIndex_;
     }
 
@@ -134,15 +133,48 @@ private:
         const QPointF position = layout->position();
         const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
         const QString text = block.text();
+        const std::vector<LeaderMark> leaders = TabLeaders::hasLeaders(block.blockFormat())
+                                                    ? TabLeaders::marks(document_, block)
+                                                    : std::vector<LeaderMark>();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const double top = position.y() + line.y();
-            const int page = static_cast<int>(std::floor((top + 0.5) / pageHeight_));
+            const int page = pageOfLine(top, line.height(), pageHeight_);
             while (pageIndex_ < page || page_ == nullptr) {
                 nextPage();
             }
             writeLine(block, text, line, top, justified);
+            for (const LeaderMark& leader : leaders) {
+                if (std::abs(leader.baseline - (top + line.ascent())) < 1) {
+                    writeLeader(leader);
+                }
+            }
         }
+    }
+
+    void writeLeader(const LeaderMark& leader) {
+        const char* face =
+            base14::faceName(leader.font.family(), leader.font.bold(), leader.font.italic());
+        if (face == nullptr) {
+            return;
+        }
+        const double size = laidOutSize(leader.font.pointSizeF());
+        if (leader.glyph.isNull()) {
+            setColour(*page_, leader.colour, false);
+            page_->setLineWidth(leader.ruleWidth * dotsToPoints);
+            const double y = pageY(leader.baseline + leader.ruleOffset);
+            page_->moveTo(pageX(leader.x), y);
+            page_->lineTo(pageX(leader.right), y);
+            page_->stroke();
+            return;
+        }
+        // The glyphs' advance is the face's own at this size, so one run places them all.
+        const QByteArray glyphs(leader.count, static_cast<char>(leader.glyph.unicode()));
+        setColour(*page_, leader.colour, true);
+        page_->beginText();
+        page_->setFont(output_.font(face), size);
+        page_->showBytesAt(pageX(leader.x), pageY(leader.baseline), glyphs);
+        page_->endText();
     }
 
     std::vector<Piece> piecesOf(const QTextBlock& block, const QString& text, int from, int to,
@@ -186,44 +218,38 @@ private:
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (format.hasProperty(QTextFormat::BackgroundBrush)) {
-                setColour(page_, format.background().color(), true);
-                HPDF_Page_Rectangle(
-                    page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                    static_cast<HPDF_REAL>(pageY(top + line.height())),
-                    static_cast<HPDF_REAL>((placed[i].right - placed[i].x) * dotsToPoints),
-                    static_cast<HPDF_REAL>(line.height() * dotsToPoints));
-                HPDF_Page_Fill(page_);
+                setColour(*page_, format.background().color(), true);
+                page_->rectangle(pageX(placed[i].x), pageY(top + line.height()),
+                                 (placed[i].right - placed[i].x) * dotsToPoints,
+                                 line.height() * dotsToPoints);
+                page_->fill();
             }
         }
-        HPDF_Page_BeginText(page_);
+        page_->beginText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             const RunFont font = runFontOf(format, document_.defaultFont());
-            HPDF_Page_SetFontAndSize(page_, output_.font(base14Name(font)),
-                                     static_cast<HPDF_REAL>(laidOutSize(font.size)));
-            setColour(page_, textColour(format), true);
+            page_->setFont(output_.font(base14Name(font)), laidOutSize(font.size));
+            setColour(*page_, textColour(format), true);
             QString characters = text.mid(pieces[i].start, pieces[i].length);
             characters.remove(QChar(0xAD));
             const QByteArray bytes = windows1252::encode(characters);
-            HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                              static_cast<HPDF_REAL>(pageY(baseline)), bytes.constData());
+            page_->showBytesAt(pageX(placed[i].x), pageY(baseline), bytes);
         }
-        HPDF_Page_EndText(page_);
+        page_->endText();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
             if (!format.fontUnderline() && !format.fontStrikeOut()) {
                 continue;
             }
             const double size = runFontOf(format, document_.defaultFont()).size;
-            setColour(page_, textColour(format), false);
-            HPDF_Page_SetLineWidth(page_, static_cast<HPDF_REAL>(size * 0.05));
+            setColour(*page_, textColour(format), false);
+            page_->setLineWidth(size * 0.05);
             const auto rule = [&](double pointsBelowBaseline) {
                 const double y = pageY(baseline) - pointsBelowBaseline;
-                HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].x)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(pageX(placed[i].right)),
-                                 static_cast<HPDF_REAL>(y));
-                HPDF_Page_Stroke(page_);
+                page_->moveTo(pageX(placed[i].x), y);
+                page_->lineTo(pageX(placed[i].right), y);
+                page_->stroke();
             };
             if (format.fontUnderline()) {
                 rule(size * 0.1);
@@ -264,6 +290,8 @@ private:
             start = line.cursorToX(&first);
         }
         const double tab = document_.defaultTextOption().tabStopDistance() * layoutDpi / 96.0;
+        // A paragraph's own stops (right, centre, decimal) place text as the layout did.
+        const bool ownStops = !block.blockFormat().tabPositions().isEmpty();
         std::vector<Placed> placed;
         placed.reserve(pieces.size());
         double x = 0; // from the line's start
@@ -279,7 +307,9 @@ private:
                 break;
             }
             const QChar ch = text.at(at);
-            if (ch == u'\t') {
+            if (ch == u'\t' && ownStops) {
+                x = line.cursorToX(at + 1) - start;
+            } else if (ch == u'\t') {
                 x = tab > 0 ? (std::floor(x / tab + 1e-9) + 1) * tab : x;
             } else if (advances != nullptr && ch != QChar(0xAD) && ch != QChar::LineSeparator) {
                 x += advances->of(ch);
@@ -332,7 +362,7 @@ private:
     QSizeF paper_;
     QPointF origin_;
     double pageHeight_;
-    HPDF_Page page_ = nullptr;
+    pdf::ContentStream* page_ = nullptr; // the page being drawn
     int pageIndex_ = -1;
     std::unordered_map<QString, Advances> advances_;
 };
@@ -351,7 +381,7 @@ bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
             const RunFont font = runFontOf(format, defaultFont);
             if (format.isImageFormat() ||
                 format.verticalAlignment() != QTextCharFormat::AlignNormal ||
-                base14Name(font) == nullptr || laidOutSize(font.size) > HPDF_MAX_FONTSIZE) {
+                base14Name(font) == nullptr) {
                 return false;
             }
             const QString text = fragment.text();

@@ -7,7 +7,7 @@
 class QTextDocument;
 class ReplacingFile;
 
-// Writes a QTextDocument that PageEngine has laid out on pages to a PDF file with libharu:
+// Writes a QTextDocument that PageEngine has laid out on pages to a PDF file (PdfOutput):
 // each run of text at the place the layout gave it, in the base-14 face that shares its
 // font's metrics (Courier, Helvetica or Times for Liberation Mono, Sans or Serif, bold and
 // italic included), its size and colour, with its background, underline and strike-out.
@@ -16,9 +16,8 @@ class ReplacingFile;
 class RichTextPdfWriter {
 public:
     // True when every character has a Windows-1252 glyph (line separators, soft hyphens and
-    // tabs allowed), every font is one of the three faces at a size a PDF font may have,
-    // nothing is raised or lowered (superscript, subscript), and the document holds no
-    // tables, frames or images.
+    // tabs allowed), every font is one of the three faces, nothing is raised or lowered
+    // (superscript, subscript), and the document holds no tables, frames or images.
     static bool canWrite(const QTextDocument& document);
 
     // `document` is laid out on pages of its pageSize() in dots at layoutDpi. `paper` is the

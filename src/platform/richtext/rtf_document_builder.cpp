@@ -1,6 +1,9 @@
 #include "platform/richtext/rtf_document_builder.h"
 
+#include "platform/richtext/tab_leaders.h"
+
 #include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
 
 namespace {
@@ -22,6 +25,82 @@ std::uint64_t keyOf(const RtfCharState& s) {
     key = (key << 1) | (s.underline ? 1u : 0u);
     key = (key << 1) | (s.strike ? 1u : 0u);
     return key;
+}
+
+// Rows of one table past which the next row starts a table of its own right under it, with
+// the same columns: a row added to a table costs Qt time in proportion to the table's size,
+// which would make long tabular reports slow to read and lay out.
+constexpr int rowsPerTable = 100;
+
+// The edges of a row's cells in twips: the row's left edge, then each cell's right edge, each
+// at least a twip right of the one before. A row that defines no cell has one cell of no set
+// width.
+std::vector<int> edgesOf(const RtfRowDefinition& row) {
+    std::vector<int> edges{row.left};
+    for (const RtfCellDefinition& cell : row.cells) {
+        edges.push_back(std::max(cell.right, edges.back() + 1));
+    }
+    return edges;
+}
+
+QTextTableFormat tableFormat(const RtfRowDefinition& row, const std::vector<int>& edges) {
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setMargin(0);
+    QList<QTextLength> widths;
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        widths.append(QTextLength(QTextLength::FixedLength, pixels(edges[i] - edges[i - 1])));
+    }
+    if (widths.isEmpty()) {
+        widths.append(QTextLength(QTextLength::PercentageLength, 100));
+    }
+    format.setColumnWidthConstraints(widths);
+    static constexpr Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    format.setAlignment(alignments[std::min<int>(row.alignment, 2)]);
+    if (row.alignment == 0) {
+        format.setLeftMargin(pixels(row.left));
+    }
+    return format;
+}
+
+// A cell's shading: the background colour, covered by the pattern colour (black when none
+// is named) to the \clshdng share.
+QColor shadingOf(const RtfCellDefinition& cell, const RtfTables& tables) {
+    const QColor background = tables.color(cell.background);
+    if (cell.shading <= 0) {
+        return background;
+    }
+    const QColor base = background.isValid() ? background : QColor(Qt::white);
+    const QColor pattern =
+        tables.color(cell.patternColor).isValid() ? tables.color(cell.patternColor) : Qt::black;
+    const double share = cell.shading / 10000.0;
+    const auto mix = [share](int from, int to) {
+        return static_cast<int>(std::lround(from + (to - from) * share));
+    };
+    return QColor(mix(base.red(), pattern.red()), mix(base.green(), pattern.green()),
+                  mix(base.blue(), pattern.blue()));
+}
+
+void setBorder(QTextTableCellFormat& format, QTextFormat::Property side, const RtfBorder& border,
+               const RtfTables& tables) {
+    if (!border.present) {
+        return;
+    }
+    // A border of no width is the thinnest a page shows: half a point.
+    const double width = pixels(border.width > 0 ? border.width : 10);
+    const QColor colour =
+        tables.color(border.color).isValid() ? tables.color(border.color) : Qt::black;
+    const auto style =
+        border.doubled ? QTextFrameFormat::BorderStyle_Double : QTextFrameFormat::BorderStyle_Solid;
+    // The style and brush properties follow each width property in Qt's numbering.
+    const int styleOffset = QTextFormat::TableCellTopBorderStyle - QTextFormat::TableCellTopBorder;
+    const int brushOffset = QTextFormat::TableCellTopBorderBrush - QTextFormat::TableCellTopBorder;
+    format.setProperty(side, border.doubled ? width * 3 : width);
+    format.setProperty(side + styleOffset, static_cast<int>(style));
+    format.setProperty(side + brushOffset, QBrush(colour));
 }
 
 } // namespace
@@ -77,6 +156,9 @@ void RtfDocumentBuilder::appendUtf8(QByteArrayView bytes, const RtfCharState& fo
 }
 
 void RtfDocumentBuilder::beginText(const RtfCharState& format) {
+    if (!inRow_) {
+        table_ = nullptr; // text between tables: the next row starts a table of its own
+    }
     if (paragraphPending_) {
         openPendingParagraph();
     }
@@ -129,6 +211,9 @@ void RtfDocumentBuilder::applyParagraph(const RtfParagraphState& paragraph,
 
 void RtfDocumentBuilder::endParagraph(const RtfParagraphState& paragraph,
                                       const RtfCharState& mark) {
+    if (!inRow_) {
+        table_ = nullptr;
+    }
     if (paragraphPending_) {
         openPendingParagraph();
     }
@@ -137,6 +222,10 @@ void RtfDocumentBuilder::endParagraph(const RtfParagraphState& paragraph,
 }
 
 void RtfDocumentBuilder::breakPage(const RtfParagraphState& paragraph, const RtfCharState& mark) {
+    if (inRow_) {
+        return; // a page break inside a cell: the row breaks where the page ends
+    }
+    table_ = nullptr;
     if (paragraphPending_) {
         if (pageBreakPending_) {
             // A second break in a row: an empty page between them.
@@ -157,7 +246,153 @@ void RtfDocumentBuilder::breakPage(const RtfParagraphState& paragraph, const Rtf
     }
 }
 
+void RtfDocumentBuilder::beginRow(const RtfRowDefinition& row) {
+    flushEncoded();
+    flushRun();
+    const std::vector<int> edges = edgesOf(row);
+    const bool mergeOpen = std::any_of(verticalMergeStart_.begin(), verticalMergeStart_.end(),
+                                       [](int start) { return start >= 0; });
+    if (table_ != nullptr && !inRow_ && edges == tableEdges_ &&
+        (table_->rows() < rowsPerTable || mergeOpen)) {
+        table_->appendRows(1);
+        ++row_;
+    } else {
+        if (inRow_) {
+            endRow(row);
+        }
+        QTextTableFormat format = tableFormat(row, edges);
+        if (pageBreakPending_ || (blockBreaks_ && !blockHasText_)) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        }
+        pageBreakPending_ = false;
+        // The layout hides the empty block right before a table (and right after one): the
+        // table gets a block of its own, so that an empty paragraph before it still shows.
+        if (paragraphPending_) {
+            openPendingParagraph();
+        } else if (blockHasText_) {
+            cursor_.insertBlock(); // a paragraph without its \par: the table goes after it
+        }
+        const int columns = std::max(1, static_cast<int>(edges.size()) - 1);
+        table_ = cursor_.insertTable(1, columns, format);
+        tableEdges_ = edges;
+        row_ = 0;
+        verticalMergeStart_.assign(static_cast<std::size_t>(columns), -1);
+    }
+    inRow_ = true;
+    formatRow(row);
+    enterCell(0);
+}
+
+void RtfDocumentBuilder::enterCell(int column) {
+    column_ = column;
+    cursor_.setPosition(table_->cellAt(row_, column).firstPosition());
+    paragraphPending_ = false;
+    blockHasText_ = false;
+    blockHasFormat_ = false;
+    blockBreaks_ = false;
+}
+
+void RtfDocumentBuilder::endCell(const RtfParagraphState& paragraph, const RtfCharState& mark) {
+    if (!inRow()) {
+        return;
+    }
+    if (paragraphPending_) {
+        paragraphPending_ = false; // a \par right before \cell opens no empty paragraph
+    } else {
+        RtfParagraphState inCell = paragraph;
+        inCell.pageBreakBefore = false;
+        applyParagraph(inCell, mark);
+    }
+    if (column_ + 1 < table_->columns()) {
+        enterCell(column_ + 1);
+    } else {
+        paragraphPending_ = true; // more cells than the row defines: they go on in the last
+    }
+}
+
+void RtfDocumentBuilder::formatRow(const RtfRowDefinition& row) {
+    const int columns = table_->columns();
+    for (int column = 0; column < columns; ++column) {
+        QTextTableCellFormat format;
+        format.setLeftPadding(pixels(row.gap));
+        format.setRightPadding(pixels(row.gap));
+        format.setTopPadding(0);
+        format.setBottomPadding(0);
+        if (column < static_cast<int>(row.cells.size())) {
+            const RtfCellDefinition& cell = row.cells[static_cast<std::size_t>(column)];
+            setBorder(format, QTextFormat::TableCellTopBorder, cell.top, tables_);
+            setBorder(format, QTextFormat::TableCellLeftBorder, cell.left, tables_);
+            setBorder(format, QTextFormat::TableCellBottomBorder, cell.bottom, tables_);
+            setBorder(format, QTextFormat::TableCellRightBorder, cell.rightBorder, tables_);
+            if (const QColor shading = shadingOf(cell, tables_); shading.isValid()) {
+                format.setBackground(shading);
+            }
+            static constexpr QTextCharFormat::VerticalAlignment vertical[] = {
+                QTextCharFormat::AlignTop, QTextCharFormat::AlignMiddle,
+                QTextCharFormat::AlignBottom};
+            format.setVerticalAlignment(vertical[std::min<int>(cell.vertical, 2)]);
+        }
+        QTextTableCell cell = table_->cellAt(row_, column);
+        if (cell.row() == row_ && cell.column() == column) {
+            cell.setFormat(format);
+        }
+    }
+}
+
+void RtfDocumentBuilder::endRow(const RtfRowDefinition& row) {
+    if (!inRow()) {
+        return;
+    }
+    flushEncoded();
+    flushRun();
+    if (edgesOf(row) == tableEdges_) {
+        formatRow(row); // a row may define its cells again at its end
+        using Merge = RtfCellDefinition::Merge;
+        const int columns = std::min(table_->columns(), static_cast<int>(row.cells.size()));
+        for (int column = 0; column < columns; ++column) {
+            const auto& cell = row.cells[static_cast<std::size_t>(column)];
+            int& start = verticalMergeStart_[static_cast<std::size_t>(column)];
+            if (cell.verticalMerge == Merge::First) {
+                start = row_;
+            } else if (cell.verticalMerge == Merge::Continued && start >= 0) {
+                table_->mergeCells(start, column, row_ - start + 1, 1);
+            } else {
+                start = -1;
+            }
+        }
+        for (int column = 0; column < columns; ++column) {
+            if (row.cells[static_cast<std::size_t>(column)].merge != Merge::First) {
+                continue;
+            }
+            int span = 1;
+            while (column + span < columns &&
+                   row.cells[static_cast<std::size_t>(column + span)].merge == Merge::Continued) {
+                ++span;
+            }
+            if (span > 1) {
+                table_->mergeCells(row_, column, 1, span);
+            }
+        }
+    }
+    leaveRow();
+}
+
+void RtfDocumentBuilder::leaveRow() {
+    inRow_ = false;
+    // The block after the table, which the layout hides while it is empty: what follows
+    // the table starts a paragraph after it.
+    cursor_.setPosition(table_->lastPosition() + 1);
+    paragraphPending_ = true;
+    pageBreakPending_ = false;
+    blockHasText_ = false;
+    blockHasFormat_ = false;
+    blockBreaks_ = false;
+}
+
 void RtfDocumentBuilder::finish(const RtfParagraphState& paragraph, const RtfCharState& mark) {
+    if (inRow_) {
+        leaveRow();
+    }
     if (!paragraphPending_) {
         applyParagraph(paragraph, mark);
     }
@@ -228,6 +463,24 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& s) con
     }
     if (s.pageBreakBefore) {
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    }
+    if (!s.tabs.empty()) {
+        std::vector<RtfTabStop> tabs = s.tabs;
+        std::stable_sort(tabs.begin(), tabs.end(),
+                         [](const auto& a, const auto& b) { return a.position < b.position; });
+        QList<QTextOption::Tab> stops;
+        QList<TabLeader> leaders;
+        for (const RtfTabStop& tab : tabs) {
+            static constexpr QTextOption::TabType types[] = {
+                QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
+                QTextOption::DelimiterTab};
+            // Decimal stops align on the decimal comma of the reports' language.
+            stops.append(QTextOption::Tab(pixels(tab.position), types[static_cast<int>(tab.kind)],
+                                          tab.kind == RtfTabStop::Kind::Decimal ? u',' : QChar()));
+            leaders.append(static_cast<TabLeader>(tab.leader));
+        }
+        format.setTabPositions(stops);
+        TabLeaders::setLeaders(format, leaders);
     }
     return format;
 }

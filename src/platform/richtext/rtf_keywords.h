@@ -56,6 +56,46 @@ enum class RtfKeyword {
     LineSpacing,
     LineSpacingMultiple,
     PageBreakBefore,
+    InTable,
+    TabPosition,     // \tx
+    TabBar,          // \tb: read and ignored
+    TabRight,        // \tqr
+    TabCentre,       // \tqc
+    TabDecimal,      // \tqdec
+    LeaderDots,      // \tldot (\tlmdot)
+    LeaderHyphens,   // \tlhyph
+    LeaderUnderline, // \tlul
+    LeaderThick,     // \tlth
+    LeaderEquals,    // \tleq
+    // Tables
+    RowDefaults,      // \trowd
+    RowLeft,          // \trleft
+    RowGap,           // \trgaph
+    RowLeftAligned,   // \trql
+    RowCentred,       // \trqc
+    RowRightAligned,  // \trqr
+    CellRight,        // \cellx
+    CellBorderTop,    // \clbrdrt
+    CellBorderLeft,   // \clbrdrl
+    CellBorderBottom, // \clbrdrb
+    CellBorderRight,  // \clbrdrr
+    OtherBorder,      // row and paragraph borders, not drawn
+    BorderSingle,     // \brdrs and the other line styles
+    BorderDouble,     // \brdrdb
+    BorderThick,      // \brdrth
+    BorderNone,       // \brdrnone
+    BorderWidth,      // \brdrw
+    BorderColor,      // \brdrcf
+    CellBackground,   // \clcbpat
+    CellPattern,      // \clcfpat
+    CellShading,      // \clshdng
+    CellTop,          // \clvertalt
+    CellCentre,       // \clvertalc
+    CellBottom,       // \clvertalb
+    CellMergeFirst,   // \clmgf
+    CellMerged,       // \clmrg
+    CellVMergeFirst,  // \clvmgf
+    CellVMerged,      // \clvmrg
     // Breaks and special characters
     Paragraph,
     Line,
@@ -63,6 +103,8 @@ enum class RtfKeyword {
     Page,
     Cell,
     Row,
+    NestedCell,       // \nestcell: a nested table is shown flat
+    NestedRow,        // \nestrow
     SpecialCharacter, // emdash, bullet, lquote, ...: the character comes with the lookup
 };
 

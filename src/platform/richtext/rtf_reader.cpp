@@ -161,6 +161,7 @@ private:
         switch (state_.destination) {
         case Destination::Body:
             if (!state_.chars.hidden) {
+                syncTable();
                 builder_.appendEncoded(QByteArrayView(&byte, 1),
                                        tables_.codePageOf(state_.chars.font), state_.chars);
             }
@@ -205,6 +206,7 @@ private:
         if (state_.chars.hidden) {
             return;
         }
+        syncTable();
         const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {
@@ -220,6 +222,7 @@ private:
         endFallback();
         dropLoneSurrogate();
         if (state_.destination == Destination::Body && !state_.chars.hidden) {
+            syncTable();
             builder_.appendChar(ch, state_.chars);
         }
     }
@@ -227,7 +230,47 @@ private:
     void paragraph() {
         endFallback();
         if (state_.destination == Destination::Body) {
+            syncTable();
             builder_.endParagraph(state_.paragraph, state_.chars);
+        }
+    }
+
+    // Paragraphs marked \intbl go into the cells of a table row: the builder is told when
+    // body content enters a row or leaves the table.
+    void syncTable() {
+        if (state_.paragraph.inTable != builder_.inRow()) {
+            if (state_.paragraph.inTable) {
+                builder_.beginRow(rowDefinition_);
+            } else {
+                builder_.endRow(rowDefinition_);
+            }
+        }
+    }
+
+    void cell() {
+        endFallback();
+        if (state_.destination != Destination::Body) {
+            return;
+        }
+        if (!state_.paragraph.inTable && !builder_.inRow()) {
+            emitChar(u'\t'); // a cell outside any table: its text stays on the line
+            return;
+        }
+        if (!builder_.inRow()) {
+            builder_.beginRow(rowDefinition_);
+        }
+        builder_.endCell(state_.paragraph, state_.chars);
+    }
+
+    void row() {
+        endFallback();
+        if (state_.destination != Destination::Body) {
+            return;
+        }
+        if (builder_.inRow()) {
+            builder_.endRow(rowDefinition_);
+        } else if (!state_.paragraph.inTable) {
+            paragraph();
         }
     }
 
@@ -404,19 +447,162 @@ private:
         case K::PageBreakBefore:
             para.pageBreakBefore = on;
             return;
+        case K::InTable:
+            para.inTable = true;
+            return;
+        case K::TabPosition:
+            if (para.tabs.size() < maximumTabStops) {
+                pendingTab_.position = std::max(0, length(parameter));
+                para.tabs.push_back(pendingTab_);
+            }
+            pendingTab_ = RtfTabStop();
+            return;
+        case K::TabBar:
+            pendingTab_ = RtfTabStop();
+            return;
+        case K::TabRight:
+            pendingTab_.kind = RtfTabStop::Kind::Right;
+            return;
+        case K::TabCentre:
+            pendingTab_.kind = RtfTabStop::Kind::Centre;
+            return;
+        case K::TabDecimal:
+            pendingTab_.kind = RtfTabStop::Kind::Decimal;
+            return;
+        case K::LeaderDots:
+            pendingTab_.leader = RtfTabStop::Leader::Dots;
+            return;
+        case K::LeaderHyphens:
+            pendingTab_.leader = RtfTabStop::Leader::Hyphens;
+            return;
+        case K::LeaderUnderline:
+            pendingTab_.leader = RtfTabStop::Leader::Underline;
+            return;
+        case K::LeaderThick:
+            pendingTab_.leader = RtfTabStop::Leader::ThickLine;
+            return;
+        case K::LeaderEquals:
+            pendingTab_.leader = RtfTabStop::Leader::Equals;
+            return;
+        case K::RowDefaults:
+            rowDefinition_ = RtfRowDefinition();
+            cellDraft_ = RtfCellDefinition();
+            border_ = nullptr;
+            return;
+        case K::RowLeft:
+            rowDefinition_.left = length(parameter);
+            return;
+        case K::RowGap:
+            rowDefinition_.gap = std::clamp(parameter, 0, 31680);
+            return;
+        case K::RowLeftAligned:
+            rowDefinition_.alignment = 0;
+            return;
+        case K::RowCentred:
+            rowDefinition_.alignment = 1;
+            return;
+        case K::RowRightAligned:
+            rowDefinition_.alignment = 2;
+            return;
+        case K::CellRight:
+            if (rowDefinition_.cells.size() < maximumCells) {
+                cellDraft_.right = length(parameter);
+                rowDefinition_.cells.push_back(cellDraft_);
+            }
+            cellDraft_ = RtfCellDefinition();
+            border_ = nullptr;
+            return;
+        case K::CellBorderTop:
+            border_ = &cellDraft_.top;
+            return;
+        case K::CellBorderLeft:
+            border_ = &cellDraft_.left;
+            return;
+        case K::CellBorderBottom:
+            border_ = &cellDraft_.bottom;
+            return;
+        case K::CellBorderRight:
+            border_ = &cellDraft_.rightBorder;
+            return;
+        case K::OtherBorder:
+            border_ = nullptr;
+            return;
+        case K::BorderSingle:
+        case K::BorderDouble:
+        case K::BorderThick:
+            if (border_ != nullptr) {
+                border_->present = true;
+                border_->doubled = info.keyword == K::BorderDouble;
+                if (info.keyword == K::BorderThick) {
+                    border_->width = std::max(border_->width, 30);
+                }
+            }
+            return;
+        case K::BorderNone:
+            if (border_ != nullptr) {
+                *border_ = RtfBorder();
+            }
+            return;
+        case K::BorderWidth:
+            if (border_ != nullptr) {
+                border_->width = std::clamp(parameter, 0, 255);
+            }
+            return;
+        case K::BorderColor:
+            if (border_ != nullptr) {
+                border_->color = colorIndex(parameter);
+            }
+            return;
+        case K::CellBackground:
+            cellDraft_.background = colorIndex(parameter);
+            return;
+        case K::CellPattern:
+            cellDraft_.patternColor = colorIndex(parameter);
+            return;
+        case K::CellShading:
+            cellDraft_.shading = std::clamp(parameter, 0, 10000);
+            return;
+        case K::CellTop:
+            cellDraft_.vertical = 0;
+            return;
+        case K::CellCentre:
+            cellDraft_.vertical = 1;
+            return;
+        case K::CellBottom:
+            cellDraft_.vertical = 2;
+            return;
+        case K::CellMergeFirst:
+            cellDraft_.merge = RtfCellDefinition::Merge::First;
+            return;
+        case K::CellMerged:
+            cellDraft_.merge = RtfCellDefinition::Merge::Continued;
+            return;
+        case K::CellVMergeFirst:
+            cellDraft_.verticalMerge = RtfCellDefinition::Merge::First;
+            return;
+        case K::CellVMerged:
+            cellDraft_.verticalMerge = RtfCellDefinition::Merge::Continued;
+            return;
         case K::Paragraph:
-        case K::Row:
+        case K::NestedRow:
             paragraph();
+            return;
+        case K::Row:
+            row();
             return;
         case K::Line:
             emitChar(QChar::LineSeparator);
             return;
         case K::Tab:
-        case K::Cell:
+        case K::NestedCell:
             emitChar(u'\t');
+            return;
+        case K::Cell:
+            cell();
             return;
         case K::Page:
             if (state_.destination == Destination::Body) {
+                syncTable();
                 builder_.breakPage(para, chars);
             }
             return;
@@ -445,6 +631,7 @@ private:
             const char16_t first = pendingHighSurrogate_;
             pendingHighSurrogate_ = 0;
             if (state_.destination == Destination::Body && !state_.chars.hidden) {
+                syncTable();
                 builder_.appendChar(first, state_.chars);
                 builder_.appendChar(unit, state_.chars);
             }
@@ -515,6 +702,11 @@ private:
     // Lengths in twips, limited to what a page can hold (22 inches).
     static int length(int value) { return std::clamp(value, -31680, 31680); }
 
+    // Limits that keep a damaged file from growing the formats without end (a rich edit
+    // keeps at most 63 cells a row).
+    static constexpr std::size_t maximumTabStops = 64;
+    static constexpr std::size_t maximumCells = 63;
+
     RtfScanner scanner_;
     RtfLiteralBytes literalBytes_;
     RtfTables tables_;
@@ -523,6 +715,10 @@ private:
     std::vector<GroupState> stack_;
     FontEntryDraft fontEntry_;
     QColor colorDraft_;
+    RtfTabStop pendingTab_;          // the kind and leader of the next \tx
+    RtfRowDefinition rowDefinition_; // the current row's definition (\trowd ... \cellx)
+    RtfCellDefinition cellDraft_;    // the cell the next \cellx closes
+    RtfBorder* border_ = nullptr;    // the side of cellDraft_ that \brdr... words set
     int fallbackLeft_ = 0;
     char16_t pendingHighSurrogate_ = 0;
     bool opened_ = false;

@@ -21,12 +21,20 @@ struct RtfReadOutcome {
 // Understood: groups and their formatting scope; the font table (family names mapped by
 // FontMapping, \fcharset selecting a code page) and the colour table; \b \i \ul (and its
 // variants) \ulnone \strike \fs \f \cf \highlight \cb \plain \super \sub \v (hidden text is left
-// out); \par \line \tab \page \cell \row; \pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult
-// \pagebb; \'hh in the code page of the current font, else of the document (\ansicpg,
-// \ansi, \mac, \pc, \pca; Windows-1252 by default); \uN with \ucN fallback characters;
+// out); \par \line \tab \page; \pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult \pagebb;
+// tab stops (\tx with \tqr \tqc \tqdec and the leaders \tldot \tlmdot \tlhyph \tlul \tlth
+// \tleq; \tb read and ignored); tables: \intbl paragraphs in rows of \trowd \trleft \trgaph
+// \trqc \trqr, cells closed by \cellx with \clbrdrt \clbrdrl \clbrdrb \clbrdrr (\brdrs and
+// the other line styles, \brdrdb \brdrth \brdrw \brdrcf \brdrnone), \clcbpat \clcfpat
+// \clshdng, \clvertalt \clvertalc \clvertalb, \clmgf \clmrg \clvmgf \clvmrg, ended by
+// \cell and \row (RtfDocumentBuilder makes them QTextTables); a nested table's \nestcell and
+// \nestrow show it flat in its outer cell; \cell and \row outside any \intbl paragraph are a
+// tab and a paragraph end; \'hh in the code page of the current font, else of the document
+// (\ansicpg, \ansi, \mac, \pc, \pca; Windows-1252 by default); \uN with \ucN fallback characters;
 // \binN data; the control symbols (\~ \- \_ \\ \{ \}). Destinations that carry no body text
-// (header, footer, footnote, info, stylesheet, pictures, field instructions, list tables,
-// and every group starting with \*) are skipped. Any other control word is ignored.
+// (header, footer, footnote, info, stylesheet, pictures, field instructions, list tables, the
+// plain-text stand-ins of nested tables (\nonesttables), and every group starting with \*) are
+// skipped. Any other control word is ignored.
 //
 // The reader never throws on malformed input: unknown words are skipped, groups nested
 // deeper than maximumGroupDepth are left out whole, text after the outermost group is

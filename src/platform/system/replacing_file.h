@@ -54,7 +54,7 @@ public:
     const QString& shownName() const { return shown_; }
 
     // For a library that writes a whole file to a path itself and may not report a failure
-    // of its last buffered write (libharu's HPDF_SaveToFile): runs `save` with openPath()
+    // of its last buffered write (Qt's PDF engine): runs `save` with openPath()
     // (encoded for the system), and throws the Error of a failed write, with the system's
     // reason, when `save` answers false or the file does not end with `tail`, the bytes the
     // library writes last.

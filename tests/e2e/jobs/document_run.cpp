@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 #include <poppler-qt6.h>
 #include <stdexcept>
 
@@ -99,6 +100,9 @@ PdfFacts readPdf(const QString& path) {
         return facts;
     }
     facts.readable = true;
+    // Every document the tool writes must be sound to stricter readers than poppler too.
+    const QString faults = pdfStructureFaults(path);
+    EXPECT_TRUE(faults.isEmpty()) << path.toStdString() << ": " << faults.toStdString();
     facts.pages = document->numPages();
     for (int i = 0; i < facts.pages; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);

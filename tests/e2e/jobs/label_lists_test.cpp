@@ -1,5 +1,6 @@
 #include "document_run.h"
 #include "platform/text/windows1252.h"
+#include "support/pdf_reading.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ TEST(LabelLists, BarCodeLabelsScanBackToTheirCodesAndTheListGoesAfterThePreview)
     EXPECT_EQ(run.journalLines(), QStringList{onePagePreview});
     EXPECT_FALSE(run.workFileExists(list));
     const QString pdf = run.keptPreview(1);
+    EXPECT_EQ(pdfStructureFaults(pdf), QString());
     EXPECT_EQ(barCodeLabel(pdf, 0), u"ARROZ TIPO 1 PARBOILIZADO 5KG 7 891234 567895"_s);
     EXPECT_EQ(barCodeLabel(pdf, 3), u"CAMISETA ALGODÃO GOLA V TAM P CAM-0042-P"_s);
     EXPECT_EQ(scannedCodes(pdf),

@@ -364,8 +364,8 @@ TEST(OutputFiles, AFullDiskIsNamedWithItsReason) {
     }
     const QString full = u"Probelmas ao imprimir o carnê. Não foi possível gravar o arquivo "
                          u"\"cheio\\carne.pdf\": Não há espaço livre no dispositivo."_s;
-    // Too small for the pages; room for the pages but not for the PDF besides.
-    for (const qint64 room : {qint64{64 * 1024}, size * 3 / 2}) {
+    // Full within the first blocks written, and half way through the PDF.
+    for (const qint64 room : {qint64{64 * 1024}, size / 2}) {
         SCOPED_TRACE(room);
         DocumentRun run;
         run.writeIni(u"dados/carne.ini"_s, booklet);

@@ -25,6 +25,9 @@ TEST(SumarioConversion, TextAndRtfReportsBecomeAPdfBesideThem) {
     ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"rel\\vendas.mar.txt"_s, u"P"_s}));
     ASSERT_TRUE(run.runToEnd({u"SUMARIO"_s, u"rel\\Resumo.rtf"_s, u"p"_s}));
 
+    for (const QString& written : {u"rel/VENDAS.PDF"_s, u"rel/RESUMO.PDF"_s}) {
+        EXPECT_EQ(pdfStructureFaults(run.workFile(written)), QString()) << written.toStdString();
+    }
     const QStringList text = pageTexts(run.workFile(u"rel/VENDAS.PDF"_s));
     ASSERT_EQ(text.size(), 3);
     EXPECT_TRUE(text[0].contains(u"Relatório de vendas – março"_s)) << text[0].toStdString();

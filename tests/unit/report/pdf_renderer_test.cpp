@@ -238,7 +238,7 @@ TEST(PdfRenderer, AFolderThatDoesNotExistIsAClearErrorAndWritesNothing) {
 }
 
 TEST(PdfRenderer, MorePagesThanOnePageListHoldsAreWritten) {
-    // libharu's page list holds 32,767 pages; the page tree takes more.
+    // Past the 32,767 entries that some readers take in one array.
     PagedReport report;
     constexpr int count = 33000;
     report.pages.resize(count);
@@ -262,7 +262,7 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
     TextOp unsized;
     unsized.font.sizePt = 0; // no PDF font has it
     unsized.text = u"x"_s;
-    ImageOp garbage; // libharu refuses what is not a JPEG
+    ImageOp garbage; // the writer takes JPEG files only
     garbage.box = {10, 10, 20, 20};
     garbage.image = std::make_shared<const PdfImage>(PdfImage{"not a jpeg", 4, 4});
     const struct {
@@ -270,7 +270,7 @@ TEST(PdfRenderer, AFaultWhileDrawingIsAnErrorAndLeavesTheOldFile) {
         QString message;
     } cases[] = {
         {unsized, u"Não foi possível desenhar uma página do PDF: o tamanho de fonte 0 pt"_s},
-        {garbage, u"Não foi possível colocar uma imagem no PDF (erro 0x"_s}};
+        {garbage, u"Não foi possível colocar uma imagem no PDF: ela não é um arquivo JPEG"_s}};
     for (const auto& c : cases) {
         PagedReport report;
         report.pages.resize(1);

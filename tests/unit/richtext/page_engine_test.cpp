@@ -1,10 +1,8 @@
 #include "document_text.h"
 #include "platform/richtext/page_engine.h"
-#include "platform/richtext/pdf_output.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/system/error.h"
-#include "platform/system/replacing_file.h"
 #include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
@@ -60,12 +58,15 @@ struct PageCountCase {
 };
 
 // A4 less 5 mm holds 292 mm of text. Courier New 12 pt (Liberation Mono) lines are 1.133 em
-// high, so 60 lines fit a page and 81 characters a line (7.2 pt each in 206 mm); MS Sans
-// Serif 8.25 pt (Liberation Sans) fits between 87 and 89 lines.
+// high, so 60 lines fit a page and 81 characters a line (7.2 pt each in 206 mm); at 8.25 pt
+// (the print copy) 88 lines fit. Wider lines shrink the size, down to 6 pt (121 lines of 162
+// characters), and wrap beyond.
 const PageCountCase pageCountCases[] = {
     {"display copy, 660 lines", ReportCopy::Display, 10, 60, false, 11},
     {"display copy, a form feed every 66 lines", ReportCopy::Display, 10, 60, true, 20},
-    {"display copy, lines of 100 characters wrap", ReportCopy::Display, 2, 100, false, 5},
+    {"display copy, lines of 100 characters shrink to 9.5 pt", ReportCopy::Display, 2, 100, false,
+     2},
+    {"display copy, lines of 200 characters wrap at 6 pt", ReportCopy::Display, 2, 200, false, 3},
     {"print copy, 660 lines", ReportCopy::Print, 10, 60, false, 8},
     {"print copy, a form feed every 66 lines", ReportCopy::Print, 10, 60, true, 10},
 };
@@ -271,7 +272,7 @@ TEST(PageEngine, ExportedPlainTextMatchesThePaintedPages) {
     ASSERT_EQ(engine.pageCount(), 2);
     const auto exported = exportAndCompareWithPainted(engine, folder);
     ASSERT_TRUE(exported);
-    EXPECT_EQ(fontsOf(*exported), QStringList{u"Helvetica"_s});
+    EXPECT_EQ(fontsOf(*exported), QStringList{u"Courier"_s});
 }
 
 TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
@@ -294,8 +295,9 @@ TEST(PageEngine, TextOutsideWindows1252IsExportedWithEmbeddedFonts) {
 // Plain text and the same lines as RTF in the same font are laid out by different code; they
 // must break pages alike.
 TEST(PageEngine, PlainTextAndRtfInTheSameFontBreakPagesAlike) {
-    const QByteArray plain = lineReport(5, 100, true);
-    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs24 ";
+    // Lines too wide even at 6 pt, the size the plain text shrinks to.
+    const QByteArray plain = lineReport(5, 200, true);
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs12 ";
     for (const QByteArray& line : plain.split('\n')) {
         QByteArray content = line;
         content.replace("\r", "");
@@ -312,7 +314,7 @@ TEST(PageEngine, PlainTextAndRtfInTheSameFontBreakPagesAlike) {
         PageEngine(*loadedReport(plain, ReportCopy::Display), reportSetup).pageCount();
     const int rtfPages =
         PageEngine(*loadedReport(rtf, ReportCopy::Display), reportSetup).pageCount();
-    EXPECT_EQ(plainPages, 15); // each 66-line page needs 66 * 2 lines of 60
+    EXPECT_EQ(plainPages, 10); // each 66-line page needs 66 * 2 lines of 121
     EXPECT_EQ(rtfPages, plainPages);
 }
 
@@ -328,8 +330,8 @@ TEST(PageEngine, NamesAPdfItCannotWrite) {
     }
 }
 
-// A font larger than a PDF font may be (600 pt in libharu) is drawn through Qt's engine;
-// before, the refused size left every later page null and the export crashed.
+// The largest font the RTF reader takes (1,638 pt) is written on every page; before, the PDF
+// library refused sizes over 600 pt, left every later page null and the export crashed.
 TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
     TempFolder folder;
     const QString path = folder.file(u"grande.pdf"_s);
@@ -345,26 +347,77 @@ TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
     EXPECT_TRUE(pageText(*pdf, pdf->numPages() - 1).contains(u"b"_s));
 }
 
-// libharu refuses every call after its first refusal, a new page included: the export ends
-// there with the reason, naming the file, and leaves no file.
-TEST(PdfOutput, TheFirstRefusalEndsTheExportWithItsReason) {
-    TempFolder folder;
-    const QString path = folder.file(u"x.pdf"_s);
-    ReplacingFile file(path, u"C:\\REL\\X.PDF"_s);
-    PdfOutput output(file, {});
-    const HPDF_Page page = output.addPage(QSizeF(595, 842));
-    ASSERT_NE(page, nullptr);
-    HPDF_Page_SetFontAndSize(page, output.font("Helvetica"), 1201);
-    try {
-        output.addPage(QSizeF(595, 842));
-        ADD_FAILURE() << "a null page was handed on";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.text(), u"Não foi possível gravar o PDF \"C:\\REL\\X.PDF\": tamanho de "
-                                u"fonte fora dos limites do PDF (600 pt no máximo)."_s);
+} // namespace
+
+// Table cells and tab stops land where the RTF puts them, in both PDF paths: with a table
+// the document goes through Qt's PDF engine, without one through the base-14 writer.
+TEST(PageEngine, TableCellsAndTabStopsStandWhereTheRtfPutsThem) {
+    // Three cells with right edges at 2000, 4000 and 6000 twips, text 108 twips in.
+    QByteArray table = "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000";
+    for (int row = 1; row <= 3; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        table += "\\pard\\intbl A" + n + "xx\\cell B" + n + "\\cell C" + n + "yyyy\\cell\\row";
     }
-    EXPECT_THROW(output.font("Courier"), Error);
-    EXPECT_THROW(output.save(), Error);
-    EXPECT_FALSE(QFile::exists(path));
+    const QByteArray tabs = "\\pard\\tqr\\tldot\\tx5760 Dinheiro\\tab 1.234,56\\par"
+                            "\\pard\\tqr\\tx5760 PIX\\tab 9,90\\par";
+    const double left = 4 * pointsPerMillimetre;
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable ? "with a table" : "tab stops only");
+        const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " +
+                               (withTable ? table : QByteArray()) + tabs + "}";
+        TempFolder folder;
+        const QString path = folder.file(u"tabela.pdf"_s);
+        PageEngine(loadedReport(rtf, ReportCopy::Print), reportSetup).exportPdf(path);
+        const auto pdf = loadPdf(path);
+        ASSERT_TRUE(pdf);
+        int cells = 0;
+        for (const Word& word : wordsOf(*pdf, 0)) {
+            const QChar column = word.text.at(0);
+            if (withTable && word.text.size() > 1 && word.text.at(1).isDigit() &&
+                QStringLiteral("ABC").contains(column)) {
+                const double edge = (column.unicode() - u'A') * 2000 + 108;
+                EXPECT_NEAR(word.box.left(), left + edge / 20, 0.5) << word.text.toStdString();
+                ++cells;
+            }
+            if (word.text == u"1.234,56"_s || word.text == u"9,90"_s) {
+                EXPECT_NEAR(word.box.right(), left + 5760 / 20.0, 0.5) << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(cells, withTable ? 9 : 0);
+        const QString text = pageText(*pdf, 0);
+        EXPECT_TRUE(text.contains(u"Dinheiro ....."_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"PIX ."_s)) << text.toStdString();
+    }
 }
 
-} // namespace
+// A table longer than a page breaks between its rows, a row taller than a page inside it,
+// and no line is lost.
+TEST(PageEngine, ATableBreaksAcrossPagesKeepingEveryRow) {
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                     "\\trowd\\trgaph108\\clbrdrb\\brdrs\\cellx3000\\clbrdrb\\brdrs\\cellx6000";
+    for (int row = 1; row <= 200; ++row) {
+        rtf += "\\pard\\intbl L" + QByteArray::number(row) + "\\cell valor\\cell\\row";
+    }
+    rtf += "\\pard\\intbl ";
+    for (int line = 201; line <= 300; ++line) {
+        rtf += "L" + QByteArray::number(line) + "\\par ";
+    }
+    rtf += "\\cell alta\\cell\\row}";
+    TempFolder folder;
+    const QString path = folder.file(u"longa.pdf"_s);
+    PageEngine engine(loadedReport(rtf, ReportCopy::Print), reportSetup);
+    engine.exportPdf(path);
+    const auto pdf = loadPdf(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_GT(pdf->numPages(), 3);
+    int next = 1;
+    for (int page = 0; page < pdf->numPages(); ++page) {
+        for (const Word& word : wordsOf(*pdf, page)) {
+            if (word.text.startsWith(u'L')) {
+                EXPECT_EQ(word.text, u"L%1"_s.arg(next)) << "page " << page + 1;
+                next = word.text.mid(1).toInt() + 1;
+            }
+        }
+    }
+    EXPECT_EQ(next, 301);
+}

@@ -103,10 +103,10 @@ TEST(ReportTextLoader, PlainTextTakesTheFontOfEachCopy) {
     EXPECT_EQ(display.defaultFont().pointSizeF(), 12.0);
     QTextDocument print;
     loaded(print, "linha", ReportCopy::Print);
-    EXPECT_EQ(print.defaultFont().family(), u"Liberation Sans"_s);
+    EXPECT_EQ(print.defaultFont().family(), u"Liberation Mono"_s);
     EXPECT_EQ(print.defaultFont().pointSizeF(), 8.25);
     EXPECT_EQ(ReportTextLoader::plainTextFont(ReportCopy::Display).family(), u"Courier New"_s);
-    EXPECT_EQ(ReportTextLoader::plainTextFont(ReportCopy::Print).family(), u"MS Sans Serif"_s);
+    EXPECT_EQ(ReportTextLoader::plainTextFont(ReportCopy::Print).family(), u"Courier New"_s);
 }
 
 TEST(ReportTextLoader, RtfIsReadAsRtfWithOrWithoutASignature) {

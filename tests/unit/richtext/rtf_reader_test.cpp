@@ -1,8 +1,11 @@
 #include "document_text.h"
 #include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/tab_leaders.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -307,3 +310,143 @@ TEST(RtfReader, ReadsAFiveMegabyteReportWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// The table of the cell holding `word`, and that cell.
+std::pair<QTextTable*, QTextTableCell> cellOf(QTextDocument& document, const QString& word) {
+    const QTextCursor found = document.find(word);
+    QTextTable* table = found.isNull() ? nullptr : found.currentTable();
+    return {table, table ? table->cellAt(found) : QTextTableCell()};
+}
+
+const QByteArray threeCells = "\\trowd\\trgaph108\\trleft0\\cellx1440\\cellx2880\\cellx4320 ";
+
+} // namespace
+
+TEST(RtfReader, TableRowsBecomeOneTableWithTheCellsEdges) {
+    QTextDocument document;
+    const QByteArray rtf =
+        "{\\rtf1 Antes\\par" + threeCells + "\\pard\\intbl a1\\cell a2\\cell a3\\cell\\row" +
+        threeCells + "\\pard\\intbl b1\\cell b2\\par b2x\\cell b3\\cell\\row\\pard Depois\\par}";
+    RtfReader::read(rtf, document);
+    const auto [table, cell] = cellOf(document, u"b2x"_s);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(cell.row(), 1);
+    EXPECT_EQ(cell.column(), 1);
+    EXPECT_EQ(documentText(document), u"Antes\n\na1\na2\na3\nb1\nb2\nb2x\nb3\n\nDepois"_s);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    for (const QTextLength& width : widths) {
+        EXPECT_EQ(width.rawValue(), 96.0); // 1440 twips: an inch at 96 dpi
+    }
+    EXPECT_EQ(table->cellAt(0, 0).format().toTableCellFormat().leftPadding(), 108 / 15.0);
+    // A row with other edges makes a table of its own.
+    const QByteArray twoTables = "{\\rtf1 " + threeCells + "\\intbl a\\cell b\\cell c\\cell\\row" +
+                                 "\\trowd\\cellx4320\\intbl wide\\cell\\row}";
+    RtfReader::read(twoTables, document);
+    EXPECT_NE(cellOf(document, u"a"_s).first, cellOf(document, u"wide"_s).first);
+    EXPECT_EQ(cellOf(document, u"wide"_s).first->columns(), 1);
+}
+
+TEST(RtfReader, TableCellsTakeBordersShadingAlignmentAndMerges) {
+    QTextDocument document;
+    RtfReader::read(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red200\\green200\\blue200;}"
+        "\\trowd\\trqc\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrdb\\clcbpat2\\clvertalc"
+        "\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\clshdng5000\\cellx3000"
+        "\\pard\\intbl junto\\cell\\cell alto\\cell\\row"
+        "\\trowd\\trqc\\clvertalb\\cellx1000\\cellx2000\\clvmrg\\cellx3000"
+        "\\pard\\intbl x\\cell y\\cell\\cell\\row}",
+        document);
+    const auto [table, merged] = cellOf(document, u"junto"_s);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(merged.columnSpan(), 2);
+    const QTextTableCellFormat format = merged.format().toTableCellFormat();
+    EXPECT_EQ(format.topBorder(), 2.0); // 30 twips
+    EXPECT_EQ(format.topBorderBrush().color(), QColor(255, 0, 0));
+    EXPECT_EQ(format.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    EXPECT_FALSE(format.hasProperty(QTextFormat::TableCellLeftBorder));
+    EXPECT_EQ(format.background().color(), QColor(200, 200, 200));
+    EXPECT_EQ(format.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    const QTextTableCell tall = cellOf(document, u"alto"_s).second;
+    EXPECT_EQ(tall.rowSpan(), 2);
+    EXPECT_EQ(tall.format().background().color(), QColor(128, 128, 128)); // half black on white
+    EXPECT_EQ(cellOf(document, u"x"_s).second.format().verticalAlignment(),
+              QTextCharFormat::AlignBottom);
+}
+
+// Long tables are cut into tables of a hundred rows (Qt slows down with a table's size), but
+// never inside a vertical merge.
+TEST(RtfReader, ALongTableKeepsItsRowsAndMerges) {
+    QByteArray rtf = "{\\rtf1 ";
+    for (int row = 1; row <= 150; ++row) {
+        const char* merge = row == 99 ? "\\clvmgf" : (row > 99 && row <= 102 ? "\\clvmrg" : "");
+        rtf += "\\trowd\\cellx1000" + QByteArray(merge) + "\\cellx2000\\pard\\intbl r" +
+               QByteArray::number(row) + "\\cell m" + QByteArray::number(row) + "\\cell\\row";
+    }
+    rtf += "}";
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    const auto [first, cell] = cellOf(document, u"m99"_s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cell.rowSpan(), 4);
+    EXPECT_EQ(cellOf(document, u"r102"_s).first, first);
+    const QTextTable* last = cellOf(document, u"r150"_s).first;
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, first);
+    EXPECT_EQ(last->format().columnWidthConstraints(), first->format().columnWidthConstraints());
+    int rows = 0;
+    for (int row = 1; row <= 150; ++row) {
+        rows += cellOf(document, u"r%1"_s.arg(row)).first != nullptr;
+    }
+    EXPECT_EQ(rows, 150);
+}
+
+TEST(RtfReader, DamagedAndNestedTablesReadWithoutACrash) {
+    const QByteArray cases[] = {
+        // A nested table: shown flat in the outer cell.
+        "{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl fora\\par\\itap2 d1\\nestcell d2"
+        "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
+        "\\itap1 \\cell outra\\cell\\row}",
+        "{\\rtf1\\intbl sem linha\\cell\\cell\\cell\\row\\row\\cell}",   // no \trowd
+        "{\\rtf1\\trowd\\cellx100\\intbl a\\cell b\\cell c\\cell\\row}", // more cells than defined
+        "{\\rtf1\\trowd\\cellx2000\\cellx1000\\intbl a\\cell b\\page c", // edges back, truncated
+        "{\\rtf1\\trowd\\clvmrg\\clmrg\\cellx100\\intbl a\\cell\\row\\clvmrg\\cellx-5\\row}",
+    };
+    for (const QByteArray& rtf : cases) {
+        QTextDocument document;
+        RtfReader::read(rtf, document);
+        EXPECT_FALSE(document.isEmpty()) << rtf.constData();
+    }
+    QTextDocument nested;
+    RtfReader::read(cases[0], nested);
+    const auto [table, cell] = cellOf(nested, u"d1"_s);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(cell.column(), 0);
+    EXPECT_EQ(cellOf(nested, u"outra"_s).second.column(), 1);
+    EXPECT_TRUE(documentText(nested).contains(u"d1\td2\t"_s));
+}
+
+TEST(RtfReader, TabStopsKeepTheirKindsAndLeaders) {
+    QTextDocument document;
+    RtfReader::read("{\\rtf1\\pard\\tx720\\tqr\\tldot\\tx5760\\tb1000\\tqc\\tlhyph\\tx2880"
+                    "\\tqdec\\tx7200 a\\tab b\\tab c\\par\\pard sem\\par}",
+                    document);
+    const QTextBlockFormat format = document.begin().blockFormat();
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    ASSERT_EQ(tabs.size(), 4); // \tb is no stop
+    EXPECT_EQ(tabs[0].position, 48.0);
+    EXPECT_EQ(tabs[0].type, QTextOption::LeftTab);
+    EXPECT_EQ(tabs[1].position, 192.0);
+    EXPECT_EQ(tabs[1].type, QTextOption::CenterTab);
+    EXPECT_EQ(tabs[2].type, QTextOption::RightTab);
+    EXPECT_EQ(tabs[3].type, QTextOption::DelimiterTab);
+    EXPECT_EQ(tabs[3].delimiter, u',');
+    EXPECT_TRUE(TabLeaders::hasLeaders(format));
+    EXPECT_TRUE(document.begin().next().blockFormat().tabPositions().isEmpty()); // \pard
+    EXPECT_FALSE(TabLeaders::hasLeaders(document.begin().next().blockFormat()));
+}

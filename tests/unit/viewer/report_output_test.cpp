@@ -4,7 +4,9 @@
 #include "platform/richtext/page_engine.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/system/folders.h"
+#include "support/column_report.h"
 #include "support/pdf_reading.h"
+#include "support/qstring_printer.h"
 #include "support/recording_interaction.h"
 #include "support/run_folders.h"
 #include "support/temp_folder.h"
@@ -70,6 +72,17 @@ protected:
     QByteArray ret() const {
         QFile file(bin_.file(u"RET.TXT"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+    // The PDFs of the three outputs of a text report named `name`: the conversion beside it,
+    // "Salvar" and the e-mail copy.
+    QStringList allOutputs(const QString& name, const QByteArray& bytes) {
+        const ViewerState state = textReport(name, bytes);
+        ReportOutput(state, dialogs_).salvarPDFExterno();
+        dialogs_.answer = work_.file(u"salvo.pdf"_s);
+        ReportOutput(state, dialogs_).save();
+        ReportOutput(state, dialogs_).email();
+        return {work_.file(name.section(u'.', 0, 0).toUpper() + u".PDF"_s), *dialogs_.answer,
+                userTemp_.file(u"Sumario.pdf"_s)};
     }
     static QString textOf(const QString& pdf) {
         const auto document = loadPdf(pdf);
@@ -210,4 +223,69 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     EXPECT_TRUE(dialogs_.asked.isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
     EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
+}
+
+// Long enough for several hundred pages: no line may be lost or moved at a page break,
+// however many pages come before it.
+TEST_F(ReportOutputTest, ALongRichTextReportKeepsEveryParagraphInOrderInEachOutput) {
+    constexpr int paragraphs = 25000;
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 1; i <= paragraphs; ++i) {
+        rtf += QByteArray::number(i).rightJustified(6, '0').prepend('P') + " texto\\par\n";
+    }
+    rtf += "}";
+    for (const QString& pdf : allOutputs(u"longo.rtf"_s, rtf)) {
+        int next = 1;
+        int lastPage = 0;
+        for (const PdfTextWord& word : pdfWords(pdf)) {
+            if (!word.text.startsWith(u'P')) {
+                continue;
+            }
+            if (word.text.mid(1).toInt() != next || word.box.top() < 0) {
+                ADD_FAILURE() << pdf.toStdString() << ": " << word.text.toStdString() << " on page "
+                              << word.page + 1 << " where P" << next << " was expected";
+                break;
+            }
+            lastPage = word.page;
+            ++next;
+        }
+        EXPECT_EQ(next - 1, paragraphs) << pdf.toStdString();
+        EXPECT_GT(lastPage + 1, 300) << pdf.toStdString();
+    }
+}
+
+// Each field's words stand at one x (within half a point) on every line and page, and no line
+// wraps: the 80-column report at the sizes the copies have, the 132-column one shrunk.
+TEST_F(ReportOutputTest, FixedColumnsStandAtOneXInEachOutput) {
+    for (const auto& [width, step] : {std::pair{80, 10}, std::pair{132, 12}}) {
+        const QString name = u"colunas%1.txt"_s.arg(width);
+        for (const QString& pdf : allOutputs(name, columnReport(width, step, 150))) {
+            EXPECT_EQ(columnFaults(pdfWords(pdf), width, step, 150), QStringList())
+                << pdf.toStdString();
+        }
+    }
+}
+
+// The cash closing written as RTF keeps its table and tab stops in every output: the values
+// of the last column stand right-aligned under each other, the leader dots are there.
+TEST_F(ReportOutputTest, RtfTablesAndTabStopsReachEachOutput) {
+    QFile fixture(QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/fixtures/rtf/cash_closing.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QStringList values{u"3.415,90"_s, u"8.972,35"_s, u"2.104,10"_s,
+                             u"1.230,00"_s, u"189,90"_s,   u"15.912,25"_s};
+    for (const QString& pdf : allOutputs(u"fechamento.rtf"_s, fixture.readAll())) {
+        SCOPED_TRACE(pdf.toStdString());
+        QList<double> rightEdges;
+        for (const PdfTextWord& word : pdfWords(pdf)) {
+            if (values.contains(word.text)) {
+                rightEdges.append(word.box.right());
+            }
+        }
+        ASSERT_EQ(rightEdges.size(), values.size());
+        const auto [lowest, highest] = std::minmax_element(rightEdges.begin(), rightEdges.end());
+        EXPECT_LE(*highest - *lowest, 0.5);
+        const QString text = textOf(pdf);
+        EXPECT_TRUE(text.contains(u"Jos\u00e9 Concei\u00e7\u00e3o ....."_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Forma de pagamento"_s));
+    }
 }

@@ -2,8 +2,10 @@
 // this test process (tests/support/cups_pdf_printer.h). The printed PDFs are read back.
 #include "platform/system/journal.h"
 #include "sample_pdf.h"
+#include "support/column_report.h"
 #include "support/cups_pdf_printer.h"
 #include "support/pdf_reading.h"
+#include "support/qstring_printer.h"
 #include "support/recording_interaction.h"
 #include "support/temp_folder.h"
 #include "viewer/report_printing.h"
@@ -150,6 +152,22 @@ TEST_F(ViewerPrinting, TextReportWholeOrAPageRange) {
     EXPECT_TRUE(print(*window).isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
     EXPECT_TRUE(shown_.messages[0].contains(u"5 páginas"_s)) << shown_.messages[0].toStdString();
+}
+
+// A fixed-column report keeps its columns on paper: each field at one x on every line, no
+// line wrapped, 80 columns at the print copy's size and 132 shrunk to fit.
+TEST_F(ViewerPrinting, FixedColumnsStandAtOneXOnPaper) {
+    for (const auto& [width, step] : {std::pair{80, 10}, std::pair{132, 12}}) {
+        const QString name = u"colunas%1.txt"_s.arg(width);
+        work_.write(name, columnReport(width, step, 150));
+        const auto window = open(name);
+        CupsPdfPrinter::use().beginPrint();
+        window->findChild<QAction*>(u"actImprimir"_s)->trigger();
+        const QStringList outputs = CupsPdfPrinter::use().takeOutputs(work_.path());
+        ASSERT_EQ(outputs.size(), 1);
+        EXPECT_EQ(columnFaults(pdfWords(outputs[0]), width, step, 150), QStringList())
+            << outputs[0].toStdString();
+    }
 }
 
 TEST_F(ViewerPrinting, EachPageShowsInTheStatusWindowAndCancelGivesTheJobUp) {

@@ -2,6 +2,7 @@
 // ribbon and status bar it leaves, search, zoom and the caret panels.
 #include "platform/pdfview/pdf_page_view.h"
 #include "platform/pdfview/pdf_search_panel.h"
+#include "platform/richtext/tab_leaders.h"
 #include "platform/system/application_title.h"
 #include "sample_pdf.h"
 #include "support/recording_interaction.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -148,14 +150,49 @@ TEST_F(ViewerWindow, LoadsEachKindOfReport) {
     }
 }
 
-TEST_F(ViewerWindow, PlainTextShowsInCourierAndPrintsInTheWindowFont) {
+// A cash closing written as RTF: its table is a table in the display copy, and the dots of
+// its leaders are drawn over the text (the layout draws no leader).
+TEST_F(ViewerWindow, RtfTablesAndTabLeadersShow) {
+    QFile fixture(QStringLiteral(VUZUVEVA_SOURCE_DIR "/tests/fixtures/rtf/cash_closing.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    work_.write(u"fechamento.rtf"_s, fixture.readAll());
+    const auto window = open({u"SUMARIO"_s, u"fechamento.rtf"_s});
+    QTextDocument& shown = *display(*window).document();
+    const QTextBlock header = shown.find(u"Forma de pagamento"_s).block();
+    const QTextTable* table = QTextCursor(header).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 7);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(6, 2).firstCursorPosition().block().text(), u"15.912,25"_s);
+
+    // Where the dots of "Operador:" go, the window shows ink.
+    const QTextBlock operador = shown.find(u"Operador:"_s).block();
+    const std::vector<LeaderMark> dots = TabLeaders::marks(shown, operador);
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0].glyph, u'.');
+    const QImage image = display(*window).viewport()->grab().toImage();
+    int ink = 0;
+    for (double x = dots[0].x; x < dots[0].x + dots[0].count * dots[0].advance; x += 1) {
+        for (int dy = -3; dy <= 0; ++dy) {
+            ink += qGray(image.pixel(static_cast<int>(x),
+                                     static_cast<int>(dots[0].baseline) + dy)) < 160;
+        }
+    }
+    EXPECT_GT(ink, dots[0].count / 2);
+    picture(*window, u"viewer-cash-closing"_s);
+}
+
+// Both copies keep a plain-text report's columns: monospaced, the print copy at the window
+// font's size.
+TEST_F(ViewerWindow, PlainTextShowsAndPrintsInCourier) {
     work_.write(u"vendas.txt"_s, plainReport);
     const auto window = open({u"SUMARIO"_s, u"vendas.txt"_s});
     const QTextCharFormat shown =
         display(*window).document()->begin().begin().fragment().charFormat();
     const QTextCharFormat printed = window->vfRichEdit()->begin().begin().fragment().charFormat();
     EXPECT_TRUE(QFontInfo(shown.font()).fixedPitch());
-    EXPECT_FALSE(QFontInfo(printed.font()).fixedPitch());
+    EXPECT_TRUE(QFontInfo(printed.font()).fixedPitch());
+    EXPECT_EQ(QFontInfo(printed.font()).pointSizeF(), 8.25);
     EXPECT_EQ(window->vfRichEdit()->firstBlock().text(), u"Relatório de vendas € 10 – ação"_s);
 }
 

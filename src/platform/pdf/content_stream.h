@@ -4,12 +4,11 @@
 #include <QStringView>
 #include <string>
 
-namespace report {
+namespace pdf {
 
-// The drawing operators of a PDF page's content stream, written out as the PDF text that
-// libharu's own page operators write (one operator a line, numbers with at most five
-// decimals), but without their cost: each of libharu's operators clears a 512-byte buffer
-// byte by byte before it formats a number, which made them most of a document's time.
+// The drawing operators of a PDF page's content stream, one operator a line, numbers with at
+// most five decimals, formatted by hand: a page of a long document is mostly numbers, and
+// general-purpose formatting made it most of a document's time.
 //
 // Coordinates are PDF points from the bottom-left corner. Text is written in Windows-1252,
 // the fonts' WinAnsiEncoding (a character the code page lacks as '?'); bytes that PDF
@@ -29,6 +28,8 @@ public:
     // Starts a new line at (x, y) in text space and shows `text` there. Positions are
     // written relative to the line before, as Td does.
     void showTextAt(double x, double y, QStringView text);
+    // The same for text already in Windows-1252 bytes.
+    void showBytesAt(double x, double y, QByteArrayView bytes);
 
     void setFillRgb(double red, double green, double blue);
     void setStrokeRgb(double red, double green, double blue);
@@ -36,6 +37,8 @@ public:
     void moveTo(double x, double y);
     void lineTo(double x, double y);
     void rectangle(double x, double y, double width, double height);
+    // Dashes of `on` points with gaps of `off` points; `on` 0 or less: solid lines again.
+    void setDash(double on, double off);
     void stroke() { out_ += "S\n"; }
     void fill() { out_ += "f\n"; }
     void fillAndStroke() { out_ += "B\n"; }
@@ -47,10 +50,13 @@ public:
     void clear() { out_.clear(); }
 
     // Appends `value` as a PDF number: at most five decimals, no trailing zeros, within
-    // libharu's limits of +-32767. Returns the value as written.
+    // the +-32767 that PDF readers take. Returns the value as written.
     static double appendNumber(std::string& out, double value);
 
 private:
+    void moveLineTo(double x, double y);
+    // Writes "(...) Tj" for the bytes that `byteAt(i)` gives for i below `count`.
+    template <typename ByteAt> void showString(qsizetype count, ByteAt byteAt);
     void number(double value) {
         appendNumber(out_, value);
         out_ += ' ';
@@ -62,4 +68,4 @@ private:
     double lineY_ = 0;
 };
 
-} // namespace report
+} // namespace pdf

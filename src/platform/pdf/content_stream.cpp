@@ -1,11 +1,12 @@
-#include "platform/report/content_stream.h"
+#include "platform/pdf/content_stream.h"
 
 #include "platform/text/windows1252.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
-namespace report {
+namespace pdf {
 
 namespace {
 
@@ -28,41 +29,44 @@ constexpr std::array<bool, 256> escaped = [] {
 } // namespace
 
 double ContentStream::appendNumber(std::string& out, double value) {
-    // Rounded half away from zero.
+    // Rounded half away from zero. At most 32767 x 10^5 in magnitude: fits 32 bits unsigned.
     const double scaledValue = std::clamp(value, -maxReal, maxReal) * static_cast<double>(scale);
-    long long scaled =
-        static_cast<long long>(scaledValue < 0 ? scaledValue - 0.5 : scaledValue + 0.5);
-    const double written = static_cast<double>(scaled) / static_cast<double>(scale);
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    const bool negative = scaled < 0;
-    if (negative) {
-        scaled = -scaled;
+    const bool negative = scaledValue < 0;
+    auto scaled = static_cast<std::uint32_t>(negative ? 0.5 - scaledValue : scaledValue + 0.5);
+    const double magnitude = static_cast<double>(scaled) / static_cast<double>(scale);
+    char buffer[16];
+    char* p = buffer;
+    if (negative && scaled != 0) {
+        *p++ = '-';
     }
-    long long fraction = scaled % scale;
-    long long whole = scaled / scale;
-    if (fraction != 0) {
-        int digits = 5;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        for (; digits > 0; --digits) {
-            *--p = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *--p = '.';
-    }
+    std::uint32_t whole = scaled / static_cast<std::uint32_t>(scale);
+    std::uint32_t fraction = scaled % static_cast<std::uint32_t>(scale);
+    // The whole part, at most five digits.
+    char digits[5];
+    int count = 0;
     do {
-        *--p = static_cast<char>('0' + whole % 10);
+        digits[count++] = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole > 0);
-    if (negative) {
-        *--p = '-';
+    while (count > 0) {
+        *p++ = digits[--count];
     }
-    out.append(p, static_cast<std::size_t>(end - p));
-    return written;
+    if (fraction != 0) {
+        *p++ = '.';
+        char* const first = p;
+        // Divisions by constants, which compile to multiplications.
+        p[0] = static_cast<char>('0' + fraction / 10000);
+        p[1] = static_cast<char>('0' + fraction / 1000 % 10);
+        p[2] = static_cast<char>('0' + fraction / 100 % 10);
+        p[3] = static_cast<char>('0' + fraction / 10 % 10);
+        p[4] = static_cast<char>('0' + fraction % 10);
+        p += 5;
+        while (p > first && p[-1] == '0') {
+            --p; // no trailing zeros
+        }
+    }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    return negative ? -magnitude : magnitude;
 }
 
 void ContentStream::beginText() {
@@ -84,25 +88,26 @@ void ContentStream::setWordSpacing(double pt) {
     out_ += "Tw\n";
 }
 
-void ContentStream::showTextAt(double x, double y, QStringView text) {
+void ContentStream::moveLineTo(double x, double y) {
     // Relative to the line start as written, so that rounding never adds up along a page.
     lineX_ += appendNumber(out_, x - lineX_);
     out_ += ' ';
     lineY_ += appendNumber(out_, y - lineY_);
     out_ += " Td\n";
-    if (text.isEmpty()) {
+}
+
+template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteAt byteAt) {
+    if (count == 0) {
         return;
     }
     // Written in place: four bytes at most a character, and the brackets and operator.
     const std::size_t start = out_.size();
-    out_.resize(start + static_cast<std::size_t>(text.size()) * 4 + 6);
+    out_.resize(start + static_cast<std::size_t>(count) * 4 + 6);
     char* const begin = out_.data() + start;
     char* p = begin;
     *p++ = '(';
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        const unsigned char c =
-            unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+    for (qsizetype i = 0; i < count; ++i) {
+        const unsigned char c = byteAt(i);
         if (escaped[c]) {
             *p++ = '\\';
             *p++ = static_cast<char>('0' + (c >> 6));
@@ -116,6 +121,19 @@ void ContentStream::showTextAt(double x, double y, QStringView text) {
         *p++ = ch;
     }
     out_.resize(start + static_cast<std::size_t>(p - begin));
+}
+
+void ContentStream::showTextAt(double x, double y, QStringView text) {
+    moveLineTo(x, y);
+    showString(text.size(), [text](qsizetype i) {
+        const char16_t unit = text[i].unicode();
+        return unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
+    });
+}
+
+void ContentStream::showBytesAt(double x, double y, QByteArrayView bytes) {
+    moveLineTo(x, y);
+    showString(bytes.size(), [bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); });
 }
 
 void ContentStream::setFillRgb(double red, double green, double blue) {
@@ -157,6 +175,17 @@ void ContentStream::rectangle(double x, double y, double width, double height) {
     out_ += "re\n";
 }
 
+void ContentStream::setDash(double on, double off) {
+    if (on <= 0) {
+        out_ += "[] 0 d\n";
+        return;
+    }
+    out_ += '[';
+    number(on);
+    appendNumber(out_, off);
+    out_ += "] 0 d\n";
+}
+
 void ContentStream::drawImage(const char* name, double x, double y, double width, double height) {
     out_ += "q\n";
     number(width);
@@ -169,4 +198,4 @@ void ContentStream::drawImage(const char* name, double x, double y, double width
     out_ += " Do\nQ\n";
 }
 
-} // namespace report
+} // namespace pdf
