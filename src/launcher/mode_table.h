@@ -59,7 +59,7 @@ const Mode& unknownWord();
 QString normalised(const QString& argument);
 
 // The row whose word equals the normalised `word` exactly, or null (never for the empty
-// word; a piece of a word or two words joined by a comma are no word of the table).
+// word; a fragment of a word, or two words joined by a comma, is no word of the table).
 const Mode* find(const QString& normalisedWord);
 
 // Argument 3 asks SUMARIO for the unattended conversion: "P" after upper-casing a to z,
