@@ -45,7 +45,7 @@ void requireStatusFileWritable(mode_table::StatusFile statusFile) {
 }
 
 // The one window of the run. The system's references to the FTP and SMS forms are set
-// here, where those forms are made, and nowhere else.
+// here, where those forms are made (main clears them once the loop has ended).
 std::unique_ptr<QWidget> makeMainWindow(mode_table::MainWindow window, const QStringList& arguments,
                                         Tdtm_relato& dataModule) {
     switch (window) {
