@@ -244,8 +244,9 @@ QString quotationLayoutFile(const QString& variantArgument) {
     return u"dados/orcamento.rav"_s;
 }
 
-std::vector<std::pair<QString, QString>> quotationReportParameters() {
-    const P& p = parametrosDocumento;
+std::vector<std::pair<QString, QString>>
+quotationReportParameters(const DocumentParameters& document, const QuotationOptions& options) {
+    const P& p = document;
     std::vector<std::pair<QString, QString>> parameters = {
         {u"emitenteNome"_s, p.nome_emitente},
         {u"emitenteCnpj"_s, p.cnpj_emitente},
@@ -266,7 +267,7 @@ std::vector<std::pair<QString, QString>> quotationReportParameters() {
     for (const ClosingValue& value : closingValues) {
         parameters.emplace_back(value.parameter, p.*value.member);
     }
-    const O& o = opcoesOrcamento;
+    const O& o = options;
     const QString discount = shows(o.usa_desc_unit) ? u"Desconto"_s : QString();
     const QString netPrice = shows(o.usa_desc_unit) ? u"Un. Líquido"_s : QString();
     parameters.insert(parameters.end(),
@@ -296,7 +297,8 @@ void gerarOrcamento() {
         project.setProjectFile(quotationLayoutFile(commandArguments.value(1)));
         project.close();
         project.open();
-        for (const auto& [name, value] : quotationReportParameters()) {
+        for (const auto& [name, value] :
+             quotationReportParameters(parametrosDocumento, opcoesOrcamento)) {
             project.setParam(name, value);
         }
         logo_block::load(dtm_relato->cds_logo, logoEmpresa, logo_block::BmpMatch::AnyCase);
