@@ -1,6 +1,6 @@
 #include "documents/data_module.h"
 #include "launcher/launcher_window.h"
-#include "launcher/mode_word.h"
+#include "launcher/mode_table.h"
 #include "platform/system/application_end.h"
 #include "platform/system/connection_identifier.h"
 #include "platform/system/error.h"
@@ -31,17 +31,40 @@ bool noDisplay() {
 
 // The status file is the only channel of an unattended mode to the calling program: when it
 // cannot be written, the run must not consume its input and must say so elsewhere.
-void requireStatusFileWritable(const QStringList& arguments) {
-    switch (mode_word::statusFileFor(arguments)) {
-    case mode_word::StatusFile::Retorno:
+void requireStatusFileWritable(mode_table::StatusFile statusFile) {
+    switch (statusFile) {
+    case mode_table::StatusFile::Retorno:
         requireRetornoWritable();
         break;
-    case mode_word::StatusFile::RetornoSms:
+    case mode_table::StatusFile::RetornoSms:
         requireRetornoSmsWritable();
         break;
-    case mode_word::StatusFile::None:
+    case mode_table::StatusFile::None:
         break;
     }
+}
+
+// The one window of the run. The system's references to the FTP and SMS forms are set
+// here, where those forms are made (main clears them once the loop has ended).
+std::unique_ptr<QWidget> makeMainWindow(mode_table::MainWindow window, const QStringList& arguments,
+                                        Tdtm_relato& dataModule) {
+    switch (window) {
+    case mode_table::MainWindow::Launcher:
+        return std::make_unique<Tfrm_relato>(arguments);
+    case mode_table::MainWindow::FtpForm: {
+        auto form = std::make_unique<TfrmFtp>(arguments);
+        frmFtp = form.get();
+        return form;
+    }
+    case mode_table::MainWindow::SmsForm: {
+        auto form = std::make_unique<TfrmSMS>(dataModule.cds_sms);
+        frmSMS = form.get();
+        return form;
+    }
+    case mode_table::MainWindow::Viewer:
+        return std::make_unique<Tfrm_view_rel>(arguments);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -59,6 +82,7 @@ int main(int argc, char* argv[]) {
         commandArguments << QString::fromLocal8Bit(argv[i]);
     }
     const QStringList& arguments = commandArguments;
+    const mode_table::StartUp startUp = mode_table::startUpFor(arguments);
 
     // Two instances running at the same time must never share report connections.
     connection_identifier::set(connection_identifier::makeUnique());
@@ -67,7 +91,7 @@ int main(int argc, char* argv[]) {
         // Nobody can see a window: the modes that need nobody run on the offscreen platform
         // and answer every message and dialog as the unattended journal does, onto the
         // standard error stream when no journal file is named. The others could never end.
-        if (!mode_word::needsNobody(arguments)) {
+        if (!startUp.needsNobody()) {
             reportOnStandardError(
                 u"o modo \"%1\" precisa de uma pessoa diante da tela, mas não há tela "
                 u"(DISPLAY e WAYLAND_DISPLAY vazias)."_s.arg(arguments.value(0)));
@@ -83,7 +107,7 @@ int main(int argc, char* argv[]) {
     Interaction::install(std::make_unique<WidgetInteraction>());
 
     try {
-        requireStatusFileWritable(arguments);
+        requireStatusFileWritable(startUp.statusFile);
     } catch (const Error& error) {
         reportOnStandardError(error.text());
         return exit_code::statusFileUnwritable;
@@ -92,28 +116,8 @@ int main(int argc, char* argv[]) {
     const auto dataModule = std::make_unique<Tdtm_relato>();
     dtm_relato = dataModule.get();
 
-    std::unique_ptr<QWidget> mainWindow;
-    switch (mode_word::mainWindowFor(arguments)) {
-    case mode_word::MainWindow::Launcher:
-        mainWindow = std::make_unique<Tfrm_relato>(arguments);
-        break;
-    case mode_word::MainWindow::FtpForm: {
-        auto form = std::make_unique<TfrmFtp>(arguments);
-        frmFtp = form.get();
-        mainWindow = std::move(form);
-        break;
-    }
-    case mode_word::MainWindow::SmsForm: {
-        auto sms = std::make_unique<TfrmSMS>(dataModule->cds_sms);
-        frmSMS = sms.get();
-        mainWindow = std::move(sms);
-        break;
-    }
-    case mode_word::MainWindow::Viewer:
-        mainWindow = std::make_unique<Tfrm_view_rel>(arguments);
-        break;
-    }
-
+    const std::unique_ptr<QWidget> mainWindow =
+        makeMainWindow(startUp.window, arguments, *dataModule);
     mainWindow->show();
     const int result = QApplication::exec();
     frmFtp = nullptr;

@@ -8,7 +8,6 @@
 #include "routines/text_routines.h"
 #include "sending/email_job.h"
 #include "sending/email_request.h"
-#include "sending/email_thread.h"
 #include "widgets/blink.h"
 #include "widgets/window_placement.h"
 
@@ -75,8 +74,7 @@ void TfrmEmail::btnEnviarClick() {
 
         emailPisca_->start();
         try {
-            threadEmail = new TEmail(request, this);
-            threadEmail->Resume();
+            startEmailSend(request, this);
         } catch (const std::exception& error) {
             Interaction::current().showMessage(u"Probelmas ao enviar email. "_s + messageOf(error));
         }

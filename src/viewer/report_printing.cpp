@@ -7,7 +7,6 @@
 #include "platform/richtext/page_engine.h"
 #include "platform/system/error.h"
 #include "platform/system/interaction.h"
-#include "routines/globals.h"
 #include "viewer/report_names.h"
 
 #include <QPainter>
@@ -127,7 +126,7 @@ void ReportPrinting::printPdf() {
     requireDefaultPrinter();
     const int count = state_.pdfDocument->pageCount();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report_names::baseName(arquivoVisualizacao));
+    printer.setDocName(report_names::baseName(state_.reportFile));
     if (!dialogs_.askPrinter(printer, 1, count, pdfFromPage_, count)) {
         return;
     }
@@ -136,7 +135,7 @@ void ReportPrinting::printPdf() {
         pdfFromPage_ = range.first;
     }
     PdfPrinting::printWithStatus(*state_.pdfDocument, printer,
-                                 report_names::baseName(arquivoVisualizacao), range);
+                                 report_names::baseName(state_.reportFile), range);
 }
 
 void ReportPrinting::printText() {
@@ -164,8 +163,8 @@ void ReportPrinting::printText() {
     if (from == 1 && to == count) {
         imprimirTudo(*state_.printCopy, printer, state_.caption);
     } else {
-        imprimirPaginas(*state_.printCopy, printer, report_names::baseName(arquivoVisualizacao),
-                        from, to);
+        imprimirPaginas(*state_.printCopy, printer, report_names::baseName(state_.reportFile), from,
+                        to);
     }
 }
 

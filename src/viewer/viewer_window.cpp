@@ -9,6 +9,7 @@
 #include "platform/system/event_guard.h"
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
+#include "routines/globals.h"
 #include "viewer/find_word.h"
 #include "viewer/report_names.h"
 #include "viewer/report_output.h"
@@ -255,9 +256,11 @@ ViewerDialogs& Tfrm_view_rel::standardDialogs() {
     return *windowDialogs_;
 }
 
+// The output operations get the report file that the loading shared (arquivoVisualizacao)
+// from here, not from the global.
 ViewerState Tfrm_view_rel::state() const {
-    return {pdfActive_, ui_->redtSumario->document(), vfRichEdit_.get(), gtPDFDocument1_.get(),
-            windowTitle()};
+    return {pdfActive_,    ui_->redtSumario->document(), vfRichEdit_.get(), gtPDFDocument1_.get(),
+            windowTitle(), arquivoVisualizacao};
 }
 
 // Loading

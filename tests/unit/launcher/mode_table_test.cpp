@@ -1,4 +1,4 @@
-#include "launcher/mode_word.h"
+#include "launcher/mode_table.h"
 
 #include "platform/system/connection_identifier.h"
 
@@ -6,29 +6,35 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using mode_word::MainWindow;
+using mode_table::MainWindow;
 
 TEST(ModeWord, NormalisingUpperCasesAToZAndTrimsControls) {
-    EXPECT_EQ(mode_word::normalised(u" email "_s), u"EMAIL"_s);
-    EXPECT_EQ(mode_word::normalised(u"\t\r\ncod_barra\x01"_s), u"COD_BARRA"_s);
-    EXPECT_EQ(mode_word::normalised(u"promissória"_s), u"PROMISSóRIA"_s);
-    EXPECT_EQ(mode_word::normalised(u"pd f"_s), u"PD F"_s);
-    EXPECT_EQ(mode_word::normalised(u" \t"_s), QString());
+    EXPECT_EQ(mode_table::normalised(u" email "_s), u"EMAIL"_s);
+    EXPECT_EQ(mode_table::normalised(u"\t\r\ncod_barra\x01"_s), u"COD_BARRA"_s);
+    EXPECT_EQ(mode_table::normalised(u"promissória"_s), u"PROMISSóRIA"_s);
+    EXPECT_EQ(mode_table::normalised(u"pd f"_s), u"PD F"_s);
+    EXPECT_EQ(mode_table::normalised(u" \t"_s), QString());
 }
 
-TEST(ModeWord, MembershipIsEqualityWithOneWordOfTheList) {
-    const QString dispatch = QString::fromUtf16(mode_word::dispatchList);
-    for (const QString& word : {u"COD_BARRA"_s, u"COD_RED"_s, u"CCE"_s, u"PROMISSORIA"_s,
-                                u"SUMARIO"_s, u"ORCAMENTO"_s, u"EMAIL"_s, u"PROMOCAO"_s, u"FTP"_s,
-                                u"DISCO"_s, u"PDF"_s, u"CARNE"_s, u"ENDERECO"_s, u"SMS"_s}) {
-        EXPECT_TRUE(mode_word::isMember(word, dispatch)) << word.toStdString();
+// The dispatch tests the modes in the calling program's order of its list.
+TEST(ModeWord, TheTableHoldsTheListOfModesInItsOrder) {
+    QStringList words;
+    for (const mode_table::Mode& mode : mode_table::modes()) {
+        words << mode.word.toString();
+    }
+    EXPECT_EQ(words.join(u','), u"COD_BARRA,COD_RED,CCE,PROMISSORIA,SUMARIO,ORCAMENTO,EMAIL,"
+                                u"PROMOCAO,FTP,DISCO,PDF,CARNE,ENDERECO,SMS"_s);
+}
+
+TEST(ModeWord, AWordOfTheTableIsOneOfItsWordsWhole) {
+    for (const mode_table::Mode& mode : mode_table::modes()) {
+        const mode_table::Mode* found = mode_table::find(mode.word.toString());
+        EXPECT_EQ(found, &mode) << mode.word.toString().toStdString();
     }
     for (const QString& word :
          {QString(), u"P"_s, u"COD"_s, u"CCE,PDF"_s, u"email"_s, u"SMS,"_s, u","_s, u"PDF "_s}) {
-        EXPECT_FALSE(mode_word::isMember(word, dispatch)) << word.toStdString();
+        EXPECT_EQ(mode_table::find(word), nullptr) << word.toStdString();
     }
-    EXPECT_TRUE(mode_word::isMember(u"FTP"_s, QString::fromUtf16(mode_word::startupList)));
-    EXPECT_FALSE(mode_word::isMember(u"PDF"_s, QString::fromUtf16(mode_word::startupList)));
 }
 
 namespace {
@@ -57,7 +63,7 @@ TEST(ModeWord, StartUpCreatesOneWindowByTheWord) {
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u'|').toStdString());
-        EXPECT_EQ(mode_word::mainWindowFor(c.arguments), c.expected);
+        EXPECT_EQ(mode_table::startUpFor(c.arguments).window, c.expected);
     }
 }
 
@@ -70,7 +76,7 @@ TEST(ConnectionIdentifier, EachInstanceMakesItsOwn) {
 
 // The status file a mode answers in is what decides whether it needs anybody at the screen.
 TEST(ModeWord, TheStatusFileOfEachMode) {
-    using mode_word::StatusFile;
+    using mode_table::StatusFile;
     const std::pair<QStringList, StatusFile> cases[] = {
         {{u"disco"_s, u"c"_s}, StatusFile::Retorno},
         {{u" EMAIL "_s}, StatusFile::Retorno},
@@ -87,8 +93,8 @@ TEST(ModeWord, TheStatusFileOfEachMode) {
         {{u"COD_BARRA"_s}, StatusFile::None},
     };
     for (const auto& [arguments, expected] : cases) {
-        EXPECT_EQ(mode_word::statusFileFor(arguments), expected)
-            << arguments.join(u'|').toStdString();
-        EXPECT_EQ(mode_word::needsNobody(arguments), expected != StatusFile::None);
+        const mode_table::StartUp startUp = mode_table::startUpFor(arguments);
+        EXPECT_EQ(startUp.statusFile, expected) << arguments.join(u'|').toStdString();
+        EXPECT_EQ(startUp.needsNobody(), expected != StatusFile::None);
     }
 }
