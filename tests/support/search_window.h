@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/pdfview/pdf_document.h"
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_search_panel.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_search_panel.h"
 
 #include <QHBoxLayout>
 #include <QWidget>

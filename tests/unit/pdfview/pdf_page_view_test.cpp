@@ -1,5 +1,5 @@
 #include "platform/pdfview/pdf_document.h"
-#include "platform/pdfview/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
 #include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 

@@ -1,12 +1,12 @@
 // The e-mail form driven through Qt Test (offscreen) against the SMTP peer, and the
 // launcher's refusal to close under a running send.
-#include "launcher/launcher_window.h"
+#include "launcher/windows/launcher_window.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "routines/email_settings.h"
-#include "sending/email_form.h"
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "sending/windows/email_form.h"
 #include "support/qstring_printer.h"
 #include "support/run_folders.h"
 #include "support/scoped_environment.h"

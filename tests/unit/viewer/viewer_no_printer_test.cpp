@@ -3,8 +3,8 @@
 #include "support/recording_interaction.h"
 #include "support/sample_pdf.h"
 #include "support/temp_folder.h"
-#include "viewer/report_printing.h"
-#include "viewer/viewer_window.h"
+#include "viewer/windows/report_printing.h"
+#include "viewer/windows/viewer_window.h"
 
 #include <QAction>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "support/sample_pdf.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
-#include "viewer/report_printing.h"
-#include "viewer/viewer_window.h"
+#include "viewer/windows/report_printing.h"
+#include "viewer/windows/viewer_window.h"
 
 #include <QAction>
 #include <QDir>

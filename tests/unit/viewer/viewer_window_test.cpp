@@ -1,7 +1,7 @@
 // The viewer window driven through Qt Test (offscreen): loading each kind of report, the
 // ribbon and status bar it leaves, search, zoom and the caret panels.
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_search_panel.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_search_panel.h"
 #include "platform/richtext/tab_leaders.h"
 #include "platform/system/application_title.h"
 #include "support/recording_interaction.h"
@@ -10,8 +10,8 @@
 #include "support/temp_folder.h"
 #include "support/widget_parts.h"
 #include "viewer/report_names.h"
-#include "viewer/viewer_window.h"
-#include "widgets/zoom_text_edit.h"
+#include "viewer/windows/viewer_window.h"
+#include "windows/zoom_text_edit.h"
 
 #include <QAction>
 #include <QApplication>

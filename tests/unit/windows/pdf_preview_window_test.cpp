@@ -1,5 +1,5 @@
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_preview_window.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_preview_window.h"
 #include "platform/system/error.h"
 #include "support/recording_interaction.h"
 #include "support/sample_pdf.h"
