@@ -449,17 +449,24 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     return found == entries_.end() ? nullptr : &*found;
 }
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
-    const Entry* entry = find(section, key);
-    if (entry == nullptr) {
-        return defaultValue;
-    }
-    if (entry->valueHoldsNul) {
+QByteArrayView IniFile::valueBytes(const Entry& entry, const QString& section,
+                                   const QString& key) const {
+    if (entry.valueHoldsNul) {
         throw Error(u"\"%1\": o valor da chave \"%2\" na seção [%3] contém um byte NUL (código 0) "
                     u"seguido de mais texto."_s.arg(path_, key, section));
     }
-    return windows1252::decode(sectionBytes_.sliced(entry->value, entry->valueLength));
+    return sectionBytes_.sliced(entry.value, entry.valueLength);
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const Entry* entry = find(section, key);
+    return entry == nullptr ? defaultValue : windows1252::decode(valueBytes(*entry, section, key));
+}
+
+QByteArrayView IniFile::readBytes(const QString& section, const QString& key) const {
+    const Entry* entry = find(section, key);
+    return entry == nullptr ? QByteArrayView() : valueBytes(*entry, section, key);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {

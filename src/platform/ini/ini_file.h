@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -53,6 +54,10 @@ public:
     const QString& path() const { return path_; }
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = {}) const;
+    // The value as the file's Windows-1252 bytes (empty for a missing key), for readers that
+    // keep bytes; the same errors as readString. It lies in the reader's own memory and is
+    // valid until the next read from this object.
+    QByteArrayView readBytes(const QString& section, const QString& key) const;
     // The value as a decimal or "0x" hexadecimal integer; the default when it is not one.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool sectionExists(const QString& section) const;
@@ -83,6 +88,8 @@ private:
     void indexSections();
     const Section* findSection(const QString& section) const;
     const Entry* find(const QString& section, const QString& key) const;
+    // The bytes of a value found; throws Error when text follows a NUL in it.
+    QByteArrayView valueBytes(const Entry& entry, const QString& section, const QString& key) const;
     // Makes `section` the one whose keys entries_ holds.
     void readSectionKeys(const Section& section) const;
     // The file's bytes [begin, end), read into window_ unless it holds them already.
