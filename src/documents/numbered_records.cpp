@@ -13,7 +13,7 @@ void appendNumberedRecords(const IniFile& ini, const QString& prefix, Dataset& d
     for (const QString& field : fields) {
         positions.push_back(dataset.requireField(field));
     }
-    for (const QString& section : ini.numberedSections(prefix)) {
+    ini.forEachNumberedSection(prefix, [&](const QString& section) {
         dataset.append();
         for (qsizetype i = 0; i < keys.size(); ++i) {
             // Bytes as the file holds them: the dataset keeps Windows-1252 bytes too.
@@ -21,5 +21,5 @@ void appendNumberedRecords(const IniFile& ini, const QString& prefix, Dataset& d
                                   ini.readBytes(section, keys[i]));
         }
         dataset.post();
-    }
+    });
 }

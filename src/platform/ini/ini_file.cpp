@@ -484,11 +484,6 @@ bool IniFile::sectionExists(const QString& section) const {
 
 QStringList IniFile::numberedSections(const QString& prefix) const {
     QStringList sections;
-    for (int number = 1;; ++number) {
-        QString name = prefix + QString::number(number);
-        if (!sectionExists(name)) {
-            return sections;
-        }
-        sections.append(std::move(name));
-    }
+    forEachNumberedSection(prefix, [&sections](const QString& name) { sections.append(name); });
+    return sections;
 }

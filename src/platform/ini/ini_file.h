@@ -64,6 +64,18 @@ public:
     // The numbered sections `prefix`1, `prefix`2, ... up to the first that does not exist
     // (numbered lists such as DOC1, DOC2 are read that way; a gap ends them).
     QStringList numberedSections(const QString& prefix) const;
+    // The same sections handed one by one to `use` (void(const QString& section)), without a
+    // list of them all.
+    template <typename UseSection>
+    void forEachNumberedSection(const QString& prefix, UseSection&& use) const {
+        for (int number = 1;; ++number) {
+            const QString name = prefix + QString::number(number);
+            if (!sectionExists(name)) {
+                return;
+            }
+            use(name);
+        }
+    }
 
 private:
     // A section: its name (into folded_) and the bytes of the lines below its header,
