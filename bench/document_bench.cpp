@@ -1,8 +1,13 @@
 // Renders promissory notes, address labels, bar-code labels and booklet slips (a tenth of the
 // count) to PDF the way the jobs do: the input is read into the data module by the job's
-// reader, then the project runs through its engine
-// and renderer with the shipped layout. Each run is a child process of its own, so that its
-// peak memory is its own; with several runs the medians follow.
+// reader, then the project runs through its engine and renderer with the shipped layout.
+// Each run is a child process forked from this one, so that its peak memory is its own; with
+// several runs the medians follow.
+//
+// What it measures is the engine: reading and rendering, without the program's start-up
+// (Qt Widgets, the launcher window, the status window) and without its exit. The peak is the
+// child's, which starts with the pages it shares with this process (printed as "at start");
+// the program's own peak is higher. bench/promissory_run.py measures the whole program.
 //
 // Usage: document_bench [--runs N] [count ...]   (default: one run of 10000)
 //
@@ -110,6 +115,8 @@ struct Measured {
 // `report`, a pipe to the parent).
 int measure(const Document& document, int fullCount, int report) {
     const int count = fullCount / document.countDivisor;
+    rusage atStart{};
+    getrusage(RUSAGE_SELF, &atStart);
     Tdtm_relato dataModule;
     dtm_relato = &dataModule;
 
@@ -127,9 +134,10 @@ int measure(const Document& document, int fullCount, int report) {
     getrusage(RUSAGE_SELF, &usage);
     const QFileInfo pdf(document.output);
     std::printf("%-12s %6d  read %7.3f s  render %7.3f s  total %7.3f s  peak %7.1f MiB "
-                "(%7.1f MiB after reading)  pdf %7.1f KiB\n",
+                "(%5.1f MiB at start, %7.1f MiB after reading)  pdf %7.1f KiB\n",
                 document.name, count, readSeconds, renderSeconds, readSeconds + renderSeconds,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<double>(atStart.ru_maxrss) / 1024.0,
                 static_cast<double>(afterRead.ru_maxrss) / 1024.0,
                 static_cast<double>(pdf.size()) / 1024.0);
     std::fflush(stdout);
@@ -219,6 +227,8 @@ int main(int argc, char* argv[]) {
         counts.push_back(10000);
     }
 
+    std::printf("the engine alone (reading and rendering in a forked child), without the "
+                "program's start-up; the whole program: bench/promissory_run.py\n");
     QTemporaryDir work;
     const QString source = QStringLiteral(VUZUVEVA_SOURCE_DIR);
     QDir().mkpath(work.filePath(u"dados"_s));

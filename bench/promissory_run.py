@@ -5,8 +5,11 @@ Each binary gets a working folder made from its own source tree (examples/ and t
 of layouts/, since the layout format may differ between versions) with `count` notes: the
 sample notes of examples/dados/promissoria.ini cycled, each with its own number. The runs
 alternate between the binaries, so that a busy machine slows them alike; each run's wall
-time, processor time and peak memory (the kernel's maximum resident set, as /usr/bin/time
-reports it) are printed, then the medians and each binary's time as a share of the first's.
+time (start-up included), processor time, peak memory and page count are printed, then the
+medians and each binary's time as a share of the first's. The peak memory is the program's
+own maximum resident set as /usr/bin/time reports it: the program is started from that small
+process, since a child forked from this script would count this script's pages too. Binaries
+whose PDFs differ in page count are not comparable, and the run says so.
 
   python3 bench/promissory_run.py [--runs N] [--count C ...] [name=binary[:source] ...]
 
@@ -54,14 +57,26 @@ def run(binary, folder):
         os.remove(pdf)
     env = dict(os.environ, QT_QPA_PLATFORM='offscreen',
                VUZUVEVA_JOURNAL=os.path.join(folder, 'journal.txt'))
+    runtime = os.path.join(folder, 'runtime')
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env['XDG_RUNTIME_DIR'] = runtime
+    usage = os.path.join(folder, 'usage.txt')
     start = time.perf_counter()
-    child = subprocess.Popen([binary, 'PROMISSORIA'], cwd=folder, env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    status = subprocess.run(['/usr/bin/time', '-f', '%M %U %S', '-o', usage, binary,
+                             'PROMISSORIA'], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode
     seconds = time.perf_counter() - start
     if status != 0 or not os.path.exists(pdf):
         sys.exit(f'{binary} wrote no PDF (status {status}); see {folder}/journal.txt')
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, os.path.getsize(pdf)
+    peak_kib, user, system = open(usage).read().split()[-3:]
+    return (seconds, float(user) + float(system), int(peak_kib) / 1024, os.path.getsize(pdf),
+            pages(pdf))
+
+
+def pages(pdf):
+    info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True).stdout
+    return next((int(line.split()[1]) for line in info.splitlines()
+                 if line.startswith('Pages:')), 0)
 
 
 def main():
@@ -89,7 +104,11 @@ def main():
                     results[name].append(result)
                     print(f'{count:6d} {name:8s} run {n + 1}: {result[0]:.3f} s '
                           f'(cpu {result[1]:.3f} s)  peak {result[2]:.1f} MiB  '
-                          f'pdf {result[3] / 1024:.0f} KiB', flush=True)
+                          f'pdf {result[3] / 1024:.0f} KiB, {result[4]} pages', flush=True)
+            page_counts = {r[4] for runs in results.values() for r in runs}
+            if len(page_counts) > 1:
+                print(f'{count:6d} not comparable: the PDFs differ in page count '
+                      f'{sorted(page_counts)}', flush=True)
             first = statistics.median(r[0] for r in results[binaries[0][0]])
             for name, _, _ in binaries:
                 wall = statistics.median(r[0] for r in results[name])

@@ -4,8 +4,8 @@
 //
 // Usage: viewer_first_page <report file>
 
-#include "platform/pdfview/pdf_page_view.h"
-#include "viewer/viewer_window.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "viewer/windows/viewer_window.h"
 
 #include <QApplication>
 #include <QTimer>

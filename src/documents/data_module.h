@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/dataset/dataset.h"
-#include "platform/report/pdf_renderer.h"
-#include "platform/report/report_engine.h"
-#include "platform/report/report_project.h"
+#include "report/pdf_renderer.h"
+#include "report/report_engine.h"
+#include "report/report_project.h"
 
 #include <QObject>
 #include <QString>

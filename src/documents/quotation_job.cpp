@@ -18,10 +18,8 @@
 #include "routines/email_settings.h"
 #include "routines/globals.h"
 #include "routines/launcher_view.h"
-#include "routines/text_routines.h"
 #include "sending/email_job.h"
 #include "sending/email_request.h"
-#include "sending/email_thread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,17 +161,11 @@ void showStatus(const QString& text) {
 // once the send is over.
 void startEmail(const QString& attachment) {
     showStatus(u"Aguarde enviando email..."_s);
-    auto* form = dynamic_cast<QObject*>(LauncherView::current());
-    if (form == nullptr) {
-        // Nothing would ever end the program.
-        throw Error(u"Janela principal não encontrada."_s);
-    }
     // Copies, blind copies and the SSL text are not read from the quotation's file: they
     // stay as the settings block holds them (empty in this mode).
     EmailRequest request = emailRequestFromSettings(configEmail);
     request.pANEXO = attachment;
-    threadEmail = new TEmail(request, form);
-    threadEmail->Resume();
+    startEmailSendClosingLauncher(request);
 }
 
 // The render stage: the PDF written, then opened, e-mailed or left by tipo_imp. The
@@ -238,16 +230,7 @@ void lerOrcamento() {
     }
     logoEmpresa = ini.readString(u"LOGO"_s, u"logo_empresa"_s);
     configEmail.nomeArquivo = ini.readString(u"NOME_ARQ"_s, u"nome_arq"_s);
-
-    EmailSettings& c = configEmail;
-    c.emailFrom = ini.readString(u"EMAIL"_s, u"emailFrom"_s);
-    c.emailSenha = ini.readString(u"EMAIL"_s, u"emailSenha"_s);
-    c.emailPorta = ini.readString(u"EMAIL"_s, u"emailPorta"_s);
-    c.emailSmtp = ini.readString(u"EMAIL"_s, u"emailSmtp"_s);
-    c.emailTo = ini.readString(u"EMAIL"_s, u"emailTo"_s);
-    c.emailTitulo = ini.readString(u"EMAIL"_s, u"emailTitulo"_s);
-    c.emailMsg = trocarSeparadorLinha(ini.readString(u"EMAIL"_s, u"emailMsg"_s));
-    c.confirmaLeitura = ini.readString(u"EMAIL"_s, u"confirmaLeitura"_s);
+    readEmailSection(ini, configEmail, EmailKeys::WithoutCopiesAndSsl);
 }
 
 QString quotationLayoutFile(const QString& variantArgument) {
@@ -261,8 +244,9 @@ QString quotationLayoutFile(const QString& variantArgument) {
     return u"dados/orcamento.rav"_s;
 }
 
-std::vector<std::pair<QString, QString>> quotationReportParameters() {
-    const P& p = parametrosDocumento;
+std::vector<std::pair<QString, QString>>
+quotationReportParameters(const DocumentParameters& document, const QuotationOptions& options) {
+    const P& p = document;
     std::vector<std::pair<QString, QString>> parameters = {
         {u"emitenteNome"_s, p.nome_emitente},
         {u"emitenteCnpj"_s, p.cnpj_emitente},
@@ -283,7 +267,7 @@ std::vector<std::pair<QString, QString>> quotationReportParameters() {
     for (const ClosingValue& value : closingValues) {
         parameters.emplace_back(value.parameter, p.*value.member);
     }
-    const O& o = opcoesOrcamento;
+    const O& o = options;
     const QString discount = shows(o.usa_desc_unit) ? u"Desconto"_s : QString();
     const QString netPrice = shows(o.usa_desc_unit) ? u"Un. Líquido"_s : QString();
     parameters.insert(parameters.end(),
@@ -313,7 +297,8 @@ void gerarOrcamento() {
         project.setProjectFile(quotationLayoutFile(commandArguments.value(1)));
         project.close();
         project.open();
-        for (const auto& [name, value] : quotationReportParameters()) {
+        for (const auto& [name, value] :
+             quotationReportParameters(parametrosDocumento, opcoesOrcamento)) {
             project.setParam(name, value);
         }
         logo_block::load(dtm_relato->cds_logo, logoEmpresa, logo_block::BmpMatch::AnyCase);

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+struct DocumentParameters;
+
 // Mode ORCAMENTO: the quotation from ".\dados\orcam.ini" to ".\dav\<nome_arq>.pdf", then,
 // by the option tipo_imp, opened with the shell ("I"), e-mailed as the one attachment
 // ("E") or left in ".\dav\" (anything else). The job itself, gerarOrcamento, is declared
@@ -43,8 +45,9 @@ void lerOrcamento();
 QString quotationLayoutFile(const QString& variantArgument);
 
 // The report parameters of the quotation, by name, in the order they are set: the 26 texts
-// of parametrosDocumento (the emitter's address, city, site and phone joined from their
-// parts whatever those hold), then the seven titles tmarca, treferencia, tdesconto,
-// tunit_liq, tprazo, tcondicao and tforma from opcoesOrcamento. A title is empty when its
-// option, trimmed, is "N" or empty; any other option shows it.
-std::vector<std::pair<QString, QString>> quotationReportParameters();
+// of `document` (parametrosDocumento; the emitter's address, city, site and phone joined
+// from their parts whatever those hold), then the seven titles tmarca, treferencia,
+// tdesconto, tunit_liq, tprazo, tcondicao and tforma from `options` (opcoesOrcamento). A
+// title is empty when its option, trimmed, is "N" or empty; any other option shows it.
+std::vector<std::pair<QString, QString>>
+quotationReportParameters(const DocumentParameters& document, const QuotationOptions& options);

@@ -1,11 +1,11 @@
 #include "documents/report_run.h"
 
-#include "platform/report/pdf_renderer.h"
-#include "platform/report/report_engine.h"
-#include "platform/report/report_project.h"
 #include "platform/system/application_end.h"
 #include "platform/system/interaction.h"
 #include "platform/system/replacing_file.h"
+#include "report/pdf_renderer.h"
+#include "report/report_engine.h"
+#include "report/report_project.h"
 
 #include <QFile>
 

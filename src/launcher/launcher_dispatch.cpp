@@ -1,7 +1,5 @@
 #include "launcher/launcher_dispatch.h"
 
-#include "documents/document_jobs.h"
-#include "launcher/mode_word.h"
 #include "platform/system/application_end.h"
 #include "platform/system/error.h"
 #include "platform/system/journal.h"
@@ -9,17 +7,13 @@
 #include "routines/file_routines.h"
 #include "routines/globals.h"
 #include "routines/status_files.h"
-#include "sending/email_job.h"
 
 #include <QFile>
 
 using namespace Qt::StringLiterals;
 
 DispatchWork::DispatchWork()
-    : imprimirEtiquetas(::imprimirEtiquetas), imprimirEtiquetasPreco(::imprimirEtiquetasPreco),
-      gerarCartaCorrecao(::gerarCartaCorrecao), gerarPromissorias(::gerarPromissorias),
-      gerarOrcamento(::gerarOrcamento), enviarEmail(::enviarEmail), gerarPromocao(::gerarPromocao),
-      gerarCarne(::gerarCarne), gerarEnderecos(::gerarEnderecos), convertReport([] {}),
+    : runJob([](mode_table::Job job) { job(); }), convertReport([] {}),
       endApplication(askApplicationToEnd) {}
 
 LauncherDispatch::LauncherDispatch(QStringList arguments, DispatchWindow& window, DispatchWork work)
@@ -42,36 +36,44 @@ bool writeStatusOrFail(const QString& status) {
 
 } // namespace
 
-QString LauncherDispatch::word() const {
-    return mode_word::normalised(modoExecucao);
-}
-
 void LauncherDispatch::run() {
     modoExecucao = arguments_.value(0);
 
     // Left by an earlier run of the calling program; whether it goes does not matter.
     QFile::remove(resolveWindowsPath(u"dados/erro.txt"_s));
 
-    if (word() == u"EMAIL"_s) {
+    // Normalised anew for each test, as the word is the shared modoExecucao.
+    bool known = false;
+    for (const mode_table::Mode& mode : mode_table::modes()) {
+        if (mode_table::normalised(modoExecucao) == mode.word) {
+            known = true;
+            runMode(mode);
+        }
+    }
+    if (!known) {
+        runMode(mode_table::unknownWord());
+    }
+}
+
+void LauncherDispatch::runMode(const mode_table::Mode& mode) {
+    switch (mode.layout) {
+    case mode_table::Layout::Sending:
         window_.useSendingLayout();
+        break;
+    case mode_table::Layout::Welcome:
+        window_.useWelcomeLayout();
+        break;
+    case mode_table::Layout::Design:
+        break;
     }
-    if (word() == u"COD_BARRA"_s) {
-        window_.setStatusText(u"Impressão de etiquetas."_s);
-        work_.imprimirEtiquetas();
+    if (!mode.statusText.isNull()) {
+        window_.setStatusText(mode.statusText.toString());
     }
-    if (word() == u"COD_RED"_s) {
-        window_.setStatusText(u"Impressão de etiquetas."_s);
-        work_.imprimirEtiquetasPreco();
-    }
-    if (word() == u"CCE"_s) {
-        window_.setStatusText(u"Impressão de Carta de Correção."_s);
-        work_.gerarCartaCorrecao();
-    }
-    if (word() == u"PROMISSORIA"_s) {
-        window_.setStatusText(u"Impressão de promissórias."_s);
-        work_.gerarPromissorias();
-    }
-    if (word() == u"SUMARIO"_s) {
+    switch (mode.work) {
+    case mode_table::Work::DocumentJob:
+        work_.runJob(mode.job);
+        break;
+    case mode_table::Work::ConversionToPdf: {
         // Nobody is at the screen during the conversion: every failure reaches the caller
         // as a status line, and the run always ends.
         QString failure;
@@ -83,36 +85,20 @@ void LauncherDispatch::run() {
         if (failure.isEmpty() || writeStatusOrFail(failure)) {
             work_.endApplication();
         }
+        break;
     }
-    if (word() == u"ORCAMENTO"_s) {
-        window_.setStatusText(u"Geração de orçamentos."_s);
-        work_.gerarOrcamento();
-    }
-    if (word() == u"EMAIL"_s) {
-        work_.enviarEmail();
-    }
-    if (word() == u"PROMOCAO"_s) {
-        window_.setStatusText(u"Impressão de etiquetas de promoção."_s);
-        work_.gerarPromocao();
-    }
-    if (word() == u"DISCO"_s) {
+    case mode_table::Work::DriveTypeAnswer:
         if (writeStatusOrFail(tipoDrive(arguments_.value(1)))) {
             work_.endApplication();
         }
-    }
-    if (word() == u"CARNE"_s) {
-        work_.gerarCarne();
-    }
-    if (word() == u"ENDERECO"_s) {
-        window_.setStatusText(u"Impressão de ENDERECOS."_s);
-        work_.gerarEnderecos();
-    }
-    if (!mode_word::isMember(word(), QString::fromUtf16(mode_word::dispatchList))) {
-        window_.useWelcomeLayout();
-        window_.setStatusText(u"Sistema de relatórios e email."_s);
+        break;
+    case mode_table::Work::UnknownWordReport:
         // Without a display nobody could close the window: the status line is all.
         if (writeStatusOrFail(u"Erro: Iniciado sem parametro."_s) && journal::withoutDisplay()) {
             work_.endApplication();
         }
+        break;
+    case mode_table::Work::Nothing:
+        break;
     }
 }

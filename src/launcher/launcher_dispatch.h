@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/mode_table.h"
 #include "routines/launcher_view.h"
 
 #include <QStringList>
@@ -16,18 +17,11 @@ public:
     virtual void useWelcomeLayout() = 0;
 };
 
-// The work each step runs. The defaults are the document jobs and a queued quit; the
-// window supplies the conversion, tests replace any of them.
+// The work that the dispatch cannot do by itself. The defaults run the mode's job and
+// ask the application to end; the window supplies the conversion; tests replace any of them.
 struct DispatchWork {
-    std::function<void()> imprimirEtiquetas;
-    std::function<void()> imprimirEtiquetasPreco;
-    std::function<void()> gerarCartaCorrecao;
-    std::function<void()> gerarPromissorias;
-    std::function<void()> gerarOrcamento;
-    std::function<void()> enviarEmail;
-    std::function<void()> gerarPromocao;
-    std::function<void()> gerarCarne;
-    std::function<void()> gerarEnderecos;
+    // Runs a mode's document job (mode_table::Mode::job).
+    std::function<void(mode_table::Job)> runJob;
     // SUMARIO with the conversion: loads the report file and saves it as PDF through a
     // viewer that is never shown.
     std::function<void()> convertReport;
@@ -37,8 +31,9 @@ struct DispatchWork {
     DispatchWork();
 };
 
-// The launcher's show event: the mode word's work, in fixed steps that are each tested
-// on their own (a later step still tests the word after an earlier one matched).
+// The launcher's show event: the mode word's work. The modes of mode_table are tested one
+// by one in the table's order (a later row is still tested after one matched; the word does
+// not change, so at most one row matches), then the word outside the table is reported.
 class LauncherDispatch {
 public:
     // `arguments`: the command line without the program name; a missing one reads as
@@ -50,7 +45,7 @@ public:
     void run();
 
 private:
-    QString word() const;
+    void runMode(const mode_table::Mode& mode);
 
     QStringList arguments_;
     DispatchWindow& window_;

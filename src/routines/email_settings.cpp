@@ -19,7 +19,39 @@ QString settingsFile() {
     return resolveWindowsPath(u"dados/email.ini"_s);
 }
 
+using S = EmailSettings;
+
+// Section EMAIL in the order it is read; `everyReader` false for the keys that the
+// quotation's file does not give.
+const struct EmailKey {
+    QString key;
+    QString S::*member;
+    bool everyReader;
+} emailKeys[] = {
+    {u"emailFrom"_s, &S::emailFrom, true},
+    {u"emailSenha"_s, &S::emailSenha, true},
+    {u"emailPorta"_s, &S::emailPorta, true},
+    {u"emailSmtp"_s, &S::emailSmtp, true},
+    {u"emailTo"_s, &S::emailTo, true},
+    {u"emailCC"_s, &S::emailCC, false},
+    {u"emailBCC"_s, &S::emailBCC, false},
+    {u"emailTitulo"_s, &S::emailTitulo, true},
+    {u"emailMsg"_s, &S::emailMsg, true},
+    {u"emailSSL"_s, &S::emailSSL, false},
+    {u"confirmaLeitura"_s, &S::confirmaLeitura, true},
+};
+
 } // namespace
+
+void readEmailSection(const IniFile& ini, EmailSettings& settings, EmailKeys keys) {
+    for (const EmailKey& key : emailKeys) {
+        if (!key.everyReader && keys != EmailKeys::All) {
+            continue;
+        }
+        const QString value = ini.readString(u"EMAIL"_s, key.key);
+        settings.*key.member = key.member == &S::emailMsg ? trocarSeparadorLinha(value) : value;
+    }
+}
 
 void lerConfigEmail(bool apagarIni) {
     // A file that cannot be read, or holds a value that cannot be taken whole, throws before
@@ -36,18 +68,7 @@ void lerConfigEmail(bool apagarIni) {
         }
     }
 
-    const QString email = u"EMAIL"_s;
-    configEmail.emailFrom = ini.readString(email, u"emailFrom"_s);
-    configEmail.emailSenha = ini.readString(email, u"emailSenha"_s);
-    configEmail.emailPorta = ini.readString(email, u"emailPorta"_s);
-    configEmail.emailSmtp = ini.readString(email, u"emailSmtp"_s);
-    configEmail.emailTo = ini.readString(email, u"emailTo"_s);
-    configEmail.emailCC = ini.readString(email, u"emailCC"_s);
-    configEmail.emailBCC = ini.readString(email, u"emailBCC"_s);
-    configEmail.emailTitulo = ini.readString(email, u"emailTitulo"_s);
-    configEmail.emailMsg = trocarSeparadorLinha(ini.readString(email, u"emailMsg"_s));
-    configEmail.emailSSL = ini.readString(email, u"emailSSL"_s);
-    configEmail.confirmaLeitura = ini.readString(email, u"confirmaLeitura"_s);
+    readEmailSection(ini, configEmail, EmailKeys::All);
 
     if (apagarIni) {
         QFile::remove(settingsFile());

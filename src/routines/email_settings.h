@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class IniFile;
+
 // The e-mail settings block of the run: filled from ".\dados\email.ini" by lerConfigEmail
 // (and by the quotation job from its own file), read by the e-mail job, the quotation job
 // and the e-mail form. Every member starts empty; a reader overwrites only what it reads.
@@ -30,6 +32,20 @@ extern EmailSettings configEmail;
 // that exists but cannot be read, or a value the INI reader refuses, throws Error (IniFile)
 // and the file stays.
 void lerConfigEmail(bool apagarIni);
+
+// The keys of section EMAIL that a reader takes.
+enum class EmailKeys {
+    All,
+    // Without emailCC, emailBCC and emailSSL (the quotation's file): those members keep
+    // what they hold.
+    WithoutCopiesAndSsl
+};
+
+// Reads section EMAIL of `ini` into the same-named members of `settings`, in the order
+// emailFrom, emailSenha, emailPorta, emailSmtp, emailTo, emailCC, emailBCC, emailTitulo,
+// emailMsg, emailSSL, confirmaLeitura; emailMsg with every "|" turned into a carriage
+// return. Values are kept exactly as read. Throws Error for a value the INI reader refuses.
+void readEmailSection(const IniFile& ini, EmailSettings& settings, EmailKeys keys);
 
 // True when ".\dados\email.ini" exists as a file (a folder of that name is no settings file).
 bool emailSettingsFileExists();

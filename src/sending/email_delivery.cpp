@@ -14,12 +14,12 @@ const QString mailToStep = u"SMTP ERROR: MailTo:"_s;
 
 } // namespace
 
-EmailDelivery::EmailDelivery(const EmailRequest& request, int port)
+EmailDelivery::EmailDelivery(const EmailRequest& request, int port, int replyLineTimeoutMs)
     : request_(request), port_(port) {
     client_.setUserName(request.pFROM);
     client_.setPassword(request.pSENHA);
     client_.setHost(request.pSMTP);
-    client_.setTimeout(lineTimeoutMs);
+    client_.setTimeout(replyLineTimeoutMs);
 }
 
 std::optional<QString>

@@ -25,13 +25,15 @@ class MimeMessageReader;
 // Use from the thread that runs the send; one object per send.
 class EmailDelivery {
 public:
-    // The longest wait for each line of a server reply, ms. The reply to the end of the
-    // message is awaited up to SmtpClient's data-end time-out (10 minutes).
+    // The longest wait for each line of a server reply, ms, unless the delivery is given
+    // another. The reply to the end of the message is awaited up to SmtpClient's data-end
+    // time-out (10 minutes).
     static constexpr int lineTimeoutMs = 5000;
 
     // `request`: the texts of the send (kept by reference: it must outlive the delivery);
-    // `port`: the server's port, from 1 to 65535 (any other number fails every login).
-    EmailDelivery(const EmailRequest& request, int port);
+    // `port`: the server's port, from 1 to 65535 (any other number fails every login);
+    // `replyLineTimeoutMs`: the wait for each line of a reply (tests shorten it).
+    EmailDelivery(const EmailRequest& request, int port, int replyLineTimeoutMs = lineTimeoutMs);
 
     // Runs the steps. `sendBlindCopy` is called with each blind-copy address and says
     // whether that send succeeded. Returns nothing when the message was delivered, else

@@ -12,6 +12,19 @@ using namespace Qt::StringLiterals;
 
 QPointer<TEmail> threadEmail;
 
+void startEmailSend(const EmailRequest& request, QObject* form) {
+    threadEmail = new TEmail(request, form);
+    threadEmail->Resume();
+}
+
+void startEmailSendClosingLauncher(const EmailRequest& request) {
+    auto* launcher = dynamic_cast<QObject*>(LauncherView::current());
+    if (launcher == nullptr) {
+        throw Error(u"Janela principal não encontrada."_s);
+    }
+    startEmailSend(request, launcher);
+}
+
 void enviarEmail() {
     if (!emailSettingsFileExists()) {
         gravarRetorno(u"ERRO: ARQUIVO INI NAO ENCONTRADO."_s);
@@ -35,14 +48,7 @@ void enviarEmail() {
     }
 
     try {
-        // The thread closes the launcher at its end, which ends the program; without a
-        // launcher nothing would ever end it.
-        auto* form = dynamic_cast<QObject*>(launcher);
-        if (form == nullptr) {
-            throw Error(u"Janela principal não encontrada."_s);
-        }
-        threadEmail = new TEmail(emailRequestFromSettings(configEmail), form);
-        threadEmail->Resume();
+        startEmailSendClosingLauncher(emailRequestFromSettings(configEmail));
     } catch (const std::exception& error) {
         gravarRetorno(u"ERRO: MENSAGEM -  "_s + messageOf(error));
         askApplicationToEnd();

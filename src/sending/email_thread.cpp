@@ -227,7 +227,7 @@ bool TEmail::enviarMensagem(const EmailRequest& request) {
             const BlindCopyFlag clearAfterwards;
             return enviarMensagem(blindCopy);
         };
-        EmailDelivery delivery(request, *port);
+        EmailDelivery delivery(request, *port, lineTimeoutMs_);
         if (const std::optional<QString> failure = delivery.deliver(*data, sendBlindCopy)) {
             reportFailure(u"ERRO: "_s + *failure);
             return false;

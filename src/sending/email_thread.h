@@ -47,6 +47,10 @@ public:
     // then frees itself as well.
     void Resume();
 
+    // The wait for each line of a server reply, ms (timeoutMs unless set; tests shorten
+    // it). Set before Resume().
+    void setLineTimeoutMs(int milliseconds) { lineTimeoutMs_ = milliseconds; }
+
     // True while a send that will close `form` has not run its end step (main thread).
     static bool sendingTo(const QObject* form);
 
@@ -69,6 +73,7 @@ private:
     void releaseForm();
 
     EmailRequest request_;
+    int lineTimeoutMs_ = timeoutMs;
     QPointer<QObject> pFORM;
     bool pEmailOk = false;
 

@@ -14,32 +14,42 @@ using namespace Qt::StringLiterals;
 ReportLoading::ReportLoading(QStringList arguments, ViewerSurface& surface)
     : arguments_(std::move(arguments)), surface_(surface) {}
 
-void ReportLoading::formShow() {
+// The run's shared texts (routines/globals.h); nothing else in the viewer writes them, and
+// the viewer's own steps take the report file from the arguments.
+void ReportLoading::shareCommandLine() const {
     modoExecucao = arguments_.value(0);
     arquivoVisualizacao = arguments_.value(1);
+}
+
+QString ReportLoading::reportFile() const {
+    return arguments_.value(1);
+}
+
+void ReportLoading::formShow() {
+    shareCommandLine();
+    const QString name = reportFile();
     const QString argument3 = arguments_.value(2);
 
     surface_.hideNotFoundLabel();
     surface_.setEmailEnabled(argument3 == u"S"_s);
 
     // The name is looked up on the disk once; a folder is no report file.
-    const QString path = resolveWindowsPath(arquivoVisualizacao);
+    const QString path = resolveWindowsPath(name);
     const QFileInfo file(path);
     if (!file.isFile()) {
-        surface_.showMessage(u"Arquivo não encontrado.\n\r"_s + arquivoVisualizacao);
+        surface_.showMessage(u"Arquivo não encontrado.\n\r"_s + name);
         surface_.hidePdfViewer();
         return;
     }
-    surface_.setCaptions(report_names::caption(arquivoVisualizacao));
+    surface_.setCaptions(report_names::caption(name));
     surface_.setFileDate(report_names::fileDateText(file.lastModified()));
-    surface_.setApplicationTitle(text::upperAscii(report_names::fileName(arquivoVisualizacao)));
+    surface_.setApplicationTitle(text::upperAscii(report_names::fileName(name)));
     load(path, true);
 }
 
 void ReportLoading::gerarPDFExterno() {
-    modoExecucao = arguments_.value(0);
-    arquivoVisualizacao = arguments_.value(1);
-    const QString path = resolveWindowsPath(arquivoVisualizacao);
+    shareCommandLine();
+    const QString path = resolveWindowsPath(reportFile());
     if (!QFileInfo(path).isFile()) {
         return;
     }
@@ -47,7 +57,7 @@ void ReportLoading::gerarPDFExterno() {
 }
 
 void ReportLoading::load(const QString& path, bool forTheUser) {
-    if (report_names::isPdf(arquivoVisualizacao)) {
+    if (report_names::isPdf(reportFile())) {
         loadPdf(path, forTheUser);
     } else {
         loadText(path, forTheUser);

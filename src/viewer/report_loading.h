@@ -79,6 +79,10 @@ private:
     void load(const QString& path, bool forTheUser);
     void loadText(const QString& path, bool forTheUser);
     void loadPdf(const QString& path, bool forTheUser);
+    // Sets modoExecucao and arquivoVisualizacao from arguments 1 and 2.
+    void shareCommandLine() const;
+    // Argument 2: the report file as the command line names it.
+    QString reportFile() const;
 
     QStringList arguments_;
     ViewerSurface& surface_;

@@ -9,7 +9,6 @@
 #include "platform/system/journal.h"
 #include "platform/system/replacing_file.h"
 #include "platform/system/windows_path.h"
-#include "routines/globals.h"
 #include "routines/status_files.h"
 #include "viewer/report_names.h"
 
@@ -36,10 +35,10 @@ PageSetup emailPages() {
 
 // The export of a laid-out report: a file that cannot be written is shown in the error box
 // (titled with the application's title), naming it as `shownName`, and answers false.
-bool exportShowingFailure(const PageEngine& engine, const QString& path,
+bool exportShowingFailure(const PageEngine& engine, const ViewerState& state, const QString& path,
                           const QString& shownName = {}) {
     try {
-        engine.exportPdf(path, report_names::baseName(arquivoVisualizacao), shownName);
+        engine.exportPdf(path, report_names::baseName(state.reportFile), shownName);
         return true;
     } catch (const Error& error) {
         Interaction::current().showError(applicationTitle(), error.text());
@@ -52,6 +51,18 @@ const QTextDocument& printCopyOf(const ViewerState& state) {
         throw Error(u"O arquivo do relatório não foi carregado."_s);
     }
     return *state.printCopy;
+}
+
+// The system's copy call: an existing destination is replaced (once the copy is complete);
+// false, with no reason, when the source cannot be read, the destination cannot be
+// written, or both name the same file.
+bool copyFileOver(const QString& source, const QString& destination,
+                  const QString& shownDestination = {}) {
+    try {
+        return copyFileReplacing(source, destination, shownDestination);
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void message(const char16_t* text) {
@@ -81,7 +92,7 @@ ReportOutput::ReportOutput(const ViewerState& state, OutputDialogs& dialogs)
     : state_(state), dialogs_(dialogs) {}
 
 void ReportOutput::save() {
-    const QString base = report_names::baseName(arquivoVisualizacao);
+    const QString base = report_names::baseName(state_.reportFile);
     if (state_.pdf) {
         try {
             const std::optional<QString> path = dialogs_.askSaveFile(folders::documents(), base);
@@ -109,8 +120,8 @@ void ReportOutput::save() {
         return;
     }
     try {
-        message(exportShowingFailure(*engine, *path) ? viewer_texts::documentSaved
-                                                     : viewer_texts::saveFailed);
+        message(exportShowingFailure(*engine, state_, *path) ? viewer_texts::documentSaved
+                                                             : viewer_texts::saveFailed);
     } catch (const std::exception& error) {
         saveFailedMessage(error);
     }
@@ -119,11 +130,11 @@ void ReportOutput::save() {
 void ReportOutput::email() {
     try {
         if (state_.pdf) {
-            dialogs_.openEmailForm(arquivoVisualizacao);
+            dialogs_.openEmailForm(state_.reportFile);
             return;
         }
         const PageEngine engine(*state_.displayCopy, emailPages());
-        if (exportShowingFailure(engine, folders::temp() + u"Sumario.pdf"_s)) {
+        if (exportShowingFailure(engine, state_, folders::temp() + u"Sumario.pdf"_s)) {
             dialogs_.openEmailForm(QString());
         }
     } catch (const std::exception&) {
@@ -134,7 +145,7 @@ void ReportOutput::email() {
 void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     if (state_.pdf) {
         try {
-            const QString destination = report_names::conversionDestination(arquivoVisualizacao);
+            const QString destination = report_names::conversionDestination(state_.reportFile);
             if (!copyFileOver(state_.pdfDocument->path(), resolveWindowsPath(destination),
                               destination)) {
                 gravarRetorno(QString::fromUtf16(viewer_texts::alreadyPdf));
@@ -149,8 +160,9 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
         const auto engine = printCopy
                                 ? std::make_unique<PageEngine>(std::move(printCopy), reportPages())
                                 : std::make_unique<PageEngine>(printCopyOf(state_), reportPages());
-        const QString destination = report_names::conversionDestination(arquivoVisualizacao);
-        exported = exportShowingFailure(*engine, resolveWindowsPath(destination), destination);
+        const QString destination = report_names::conversionDestination(state_.reportFile);
+        exported =
+            exportShowingFailure(*engine, state_, resolveWindowsPath(destination), destination);
     } catch (const std::exception& error) {
         // Nobody is at the screen: the reason goes to the caller, not into a message box.
         gravarRetorno(u"Erro: "_s + messageOf(error));
@@ -158,14 +170,5 @@ void ReportOutput::salvarPDFExterno(std::unique_ptr<QTextDocument> printCopy) {
     }
     if (!exported) {
         gravarRetorno(QString::fromUtf16(viewer_texts::exportFailed));
-    }
-}
-
-bool copyFileOver(const QString& source, const QString& destination,
-                  const QString& shownDestination) {
-    try {
-        return copyFileReplacing(source, destination, shownDestination);
-    } catch (const Error&) {
-        return false;
     }
 }

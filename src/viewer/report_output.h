@@ -24,6 +24,9 @@ struct ViewerState {
     const PdfDocument* pdfDocument = nullptr;
     // The window's caption as the loading set it.
     QString caption;
+    // The report file as the command line names it (arquivoVisualizacao): the name of the
+    // converted PDF, of a saved copy and of a print job, and the PDF e-mailed as it is.
+    QString reportFile;
 };
 
 // The save dialog and the e-mail form that the output operations open.
@@ -79,9 +82,3 @@ private:
     ViewerState state_;
     OutputDialogs& dialogs_;
 };
-
-// Copies a file as the system's copy call does: an existing destination is replaced (once
-// the copy is complete); false when the source cannot be read, the destination cannot be
-// written, or both name the same file.
-bool copyFileOver(const QString& source, const QString& destination,
-                  const QString& shownDestination = {});

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,9 @@ CupsPdfPrinter::CupsPdfPrinter() : outputFolder_(homeOfUser() + u"/PDF"_s) {
 }
 
 CupsPdfPrinter::~CupsPdfPrinter() {
+    if (queueLock_ >= 0) {
+        ::close(queueLock_);
+    }
     if (!backendConfig_.isEmpty()) {
         QFile::remove(backendConfig_);
     }
@@ -147,6 +152,14 @@ bool CupsPdfPrinter::useSystemQueue() {
         reason_ = u"Not running as root (no private CUPS scheduler) and the system's scheduler "
                   u"has no cups-pdf queue \"%1\" (scripts/setup adds it): "_s.arg(queue) +
                   output.trimmed();
+        return false;
+    }
+    // One process at a time prints to the shared queue and reads its shared folder.
+    const QByteArray lockPath = "/tmp/vuzuveva-cups-pdf-" + QByteArray::number(getuid()) + ".lock";
+    queueLock_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (queueLock_ < 0 || ::flock(queueLock_, LOCK_EX) != 0) {
+        reason_ = u"The lock of the shared queue (%1) cannot be taken."_s.arg(
+            QString::fromLocal8Bit(lockPath));
         return false;
     }
     qputenv("LPDEST", queueName);

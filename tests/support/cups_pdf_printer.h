@@ -14,7 +14,10 @@
 //   a temporary folder) is started for the process and stopped at its end; the machine's own
 //   printers are not touched. CUPS_SERVER points the process at it.
 // - Otherwise: the queue "VuzuvevaPDF" of the machine's scheduler, which scripts/setup makes;
-//   LPDEST makes it the default.
+//   LPDEST makes it the default. Its output folder is shared by every process of the user,
+//   so the process takes the machine-wide lock of that queue first and holds it until it
+//   ends: test processes that print wait for each other only in this case, and ctest needs
+//   no resource lock for them.
 // When neither can be had, available() is false and reason() says why (tests skip).
 //
 // cups-pdf writes each job, named after the job's title, to a folder of this process's own
@@ -52,4 +55,5 @@ private:
     std::unique_ptr<QProcess> scheduler_;
     QDateTime printStart_;
     QStringList before_;
+    int queueLock_ = -1; // descriptor holding the shared queue's lock, closed at the end
 };

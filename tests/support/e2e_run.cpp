@@ -60,6 +60,12 @@ E2eRun::E2eRun() : environment_(QProcessEnvironment::systemEnvironment()) {
     environment_.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment_.insert(u"VUZUVEVA_JOURNAL"_s, root_.file(u"journal.txt"_s));
     environment_.insert(u"WINEPREFIX"_s, winePrefix());
+    // A runtime folder of the run's own, private as Qt wants it (else Qt says so on stderr).
+    const QString runtime = root_.file(u"runtime"_s);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment_.insert(u"XDG_RUNTIME_DIR"_s, runtime);
 }
 
 E2eRun::~E2eRun() {

@@ -3,6 +3,7 @@
 #include "platform/richtext/base14_faces.h"
 #include "platform/richtext/layout_device.h"
 #include "platform/richtext/line_pages.h"
+#include "platform/richtext/page_decorations.h"
 #include "platform/richtext/pdf_output.h"
 #include "platform/richtext/tab_leaders.h"
 #include "platform/system/error.h"
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -21,6 +23,9 @@
 namespace {
 
 constexpr double dotsToPoints = 72.0 / layoutDpi;
+// How far outside a page's band a table's line may lie and still be drawn on the page: half
+// the widest border (a rule of three points), in layout dots.
+constexpr double lineReach = 1.5 / dotsToPoints;
 
 // The font a fragment is drawn in: its own format over the document's default font.
 struct RunFont {
@@ -104,8 +109,16 @@ public:
           pageHeight_(document.pageSize().height()) {}
 
     void writeAll(int pageCount) {
-        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
-            writeBlock(block);
+        const QTextFrame* root = document_.rootFrame();
+        for (QTextFrame* table : root->childFrames()) {
+            tableAreas_.push_back(document_.documentLayout()->frameBoundingRect(table));
+        }
+        for (auto it = root->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame* table = it.currentFrame()) {
+                writeTable(*table);
+            } else {
+                writeBlock(it.currentBlock());
+            }
         }
         while (pageIndex_ + 1 < pageCount) {
             nextPage();
@@ -118,6 +131,11 @@ private:
         page_ = &output_.page();
         ++pageIndex_;
     }
+    void goToPage(int page) {
+        while (pageIndex_ < page || page_ == nullptr) {
+            nextPage();
+        }
+    }
 
     // Document dots to page points; y from the page's bottom, as PDF counts.
     double pageX(double x) const { return origin_.x() + x * dotsToPoints; }
@@ -125,30 +143,138 @@ private:
         return paper_.height() - (origin_.y() + (y - pageIndex_ * pageHeight_) * dotsToPoints);
     }
 
+    // A block to write: its text, where its layout lies in the document, its leaders.
+    struct BlockText {
+        QTextBlock block;
+        QString text;
+        QPointF origin;
+        bool justified = false;
+        std::vector<LeaderMark> leaders;
+    };
+    BlockText blockText(const QTextBlock& block, QPointF origin) const {
+        return {block, block.text(), origin,
+                (block.blockFormat().alignment() & Qt::AlignJustify) != 0,
+                TabLeaders::hasLeaders(block.blockFormat()) ? TabLeaders::marks(document_, block)
+                                                            : std::vector<LeaderMark>()};
+    }
+
     void writeBlock(const QTextBlock& block) {
         const QTextLayout* layout = block.layout();
         if (!layout) {
             return;
         }
-        const QPointF position = layout->position();
-        const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
-        const QString text = block.text();
-        const std::vector<LeaderMark> leaders = TabLeaders::hasLeaders(block.blockFormat())
-                                                    ? TabLeaders::marks(document_, block)
-                                                    : std::vector<LeaderMark>();
+        const BlockText text = blockText(block, layout->position());
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            const double top = position.y() + line.y();
-            const int page = pageOfLine(top, line.height(), pageHeight_);
-            while (pageIndex_ < page || page_ == nullptr) {
-                nextPage();
+            goToPage(pageOfLine(text.origin.y() + line.y(), line.height(), pageHeight_));
+            writeTextLine(text, line);
+        }
+    }
+
+    void writeTextLine(const BlockText& text, const QTextLine& line) {
+        const double top = text.origin.y() + line.y();
+        writeLine(text.block, text.text, line, top, text.justified, text.origin.x());
+        for (const LeaderMark& leader : text.leaders) {
+            if (std::abs(leader.baseline - (top + line.ascent())) < 1) {
+                writeLeader(leader);
             }
-            writeLine(block, text, line, top, justified);
-            for (const LeaderMark& leader : leaders) {
-                if (std::abs(leader.baseline - (top + line.ascent())) < 1) {
-                    writeLeader(leader);
+        }
+    }
+
+    // A table: its lines go on the pages in page order (the cells of a row that breaks
+    // across pages have lines on both), each page of it with its cells' backgrounds and
+    // borders first, as the layout draws them (PageDecorations).
+    void writeTable(const QTextFrame& table) {
+        QAbstractTextDocumentLayout* layout = document_.documentLayout();
+        std::vector<BlockText> blocks;
+        struct TableLine {
+            int page;
+            std::size_t block;
+            int line;
+        };
+        std::vector<TableLine> lines;
+        for (QTextBlock block = document_.findBlock(table.firstPosition());
+             block.isValid() && block.position() <= table.lastPosition(); block = block.next()) {
+            if (!block.layout()) {
+                continue;
+            }
+            blocks.push_back(blockText(block, layout->blockBoundingRect(block).topLeft()));
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                lines.push_back(TableLine{
+                    pageOfLine(blocks.back().origin.y() + line.y(), line.height(), pageHeight_),
+                    blocks.size() - 1, i});
+            }
+        }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const TableLine& a, const TableLine& b) { return a.page < b.page; });
+        const QRectF area = layout->frameBoundingRect(const_cast<QTextFrame*>(&table));
+        int first = static_cast<int>(std::floor((area.top() + 1) / pageHeight_));
+        int last = static_cast<int>(std::floor((area.bottom() - 1) / pageHeight_));
+        if (!lines.empty()) {
+            first = std::min(first, lines.front().page);
+            last = std::max(last, lines.back().page);
+        }
+        auto next = lines.begin();
+        for (int page = std::max({first, pageIndex_, 0}); page <= last; ++page) {
+            goToPage(page);
+            // The decorations of every table on the page come at once, with the first. The
+            // layout draws the page's whole band (a clip narrowed to the table puts a centred
+            // table's cells out of place); what lies outside the tables is left out.
+            if (page > decoratedPage_) {
+                const QRectF view(-pageHeight_, page * pageHeight_, 3 * pageHeight_, pageHeight_);
+                writeDecorations(PageDecorations::record(document_, view), view);
+                decoratedPage_ = page;
+            }
+            for (; next != lines.end() && next->page <= page; ++next) {
+                writeTextLine(blocks[next->block],
+                              blocks[next->block].block.layout()->lineAt(next->line));
+            }
+        }
+    }
+
+    // Fills and lines in document dots, kept within `view` (a page's part of a table).
+    void writeDecorations(const std::vector<Decoration>& decorations, const QRectF& view) {
+        const auto inTable = [this](QPointF point) {
+            return std::any_of(tableAreas_.begin(), tableAreas_.end(), [&](const QRectF& area) {
+                return area.adjusted(-lineReach, -lineReach, lineReach, lineReach).contains(point);
+            });
+        };
+        for (const Decoration& decoration : decorations) {
+            const QPointF middle = decoration.area.isEmpty()
+                                       ? decoration.line.center()
+                                       : decoration.area.boundingRect().center();
+            if (!inTable(middle)) {
+                continue; // a highlighted word outside the tables: writeLine draws it
+            }
+            if (!decoration.area.isEmpty()) {
+                const QPolygonF area = decoration.area.intersected(QPolygonF(view));
+                if (area.size() < 3) {
+                    continue;
                 }
+                setColour(*page_, decoration.colour, true);
+                page_->moveTo(pageX(area[0].x()), pageY(area[0].y()));
+                for (qsizetype i = 1; i < area.size(); ++i) {
+                    page_->lineTo(pageX(area[i].x()), pageY(area[i].y()));
+                }
+                page_->fill();
+                continue;
             }
+            // A border on the page's top or bottom edge lies half outside it.
+            const QRectF band = view.adjusted(0, -lineReach, 0, lineReach);
+            QLineF line = decoration.line;
+            const double top = std::min(line.y1(), line.y2());
+            const double bottom = std::max(line.y1(), line.y2());
+            if (bottom < band.top() || top > band.bottom()) {
+                continue;
+            }
+            line.setP1(QPointF(line.x1(), std::clamp(line.y1(), band.top(), band.bottom())));
+            line.setP2(QPointF(line.x2(), std::clamp(line.y2(), band.top(), band.bottom())));
+            setColour(*page_, decoration.colour, false);
+            page_->setLineWidth(decoration.width * dotsToPoints);
+            page_->moveTo(pageX(line.x1()), pageY(line.y1()));
+            page_->lineTo(pageX(line.x2()), pageY(line.y2()));
+            page_->stroke();
         }
     }
 
@@ -202,7 +328,7 @@ private:
     }
 
     void writeLine(const QTextBlock& block, const QString& text, const QTextLine& line, double top,
-                   bool justified) {
+                   bool justified, double originX) {
         const int lineStart = line.textStart();
         const int lineEnd = lineStart + line.textLength();
         const bool lastLine = line.lineNumber() == block.layout()->lineCount() - 1 ||
@@ -213,7 +339,7 @@ private:
             return;
         }
         const double baseline = top + line.ascent();
-        const std::vector<Placed> placed = place(block, text, line, pieces, stretch);
+        const std::vector<Placed> placed = place(block, text, line, pieces, stretch, originX);
         // Backgrounds first, then the text over them, then the lines through or under it.
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const QTextCharFormat& format = pieces[i].format;
@@ -270,7 +396,7 @@ private:
     // in a justified line the spare width shared among its blanks. Reading the positions back
     // from the layout would shape every line again.
     std::vector<Placed> place(const QTextBlock& block, const QString& text, const QTextLine& line,
-                              const std::vector<Piece>& pieces, bool stretch) {
+                              const std::vector<Piece>& pieces, bool stretch, double originX) {
         const int lineStart = line.textStart();
         int lineEnd = lineStart + line.textLength();
         while (lineEnd > lineStart &&
@@ -326,8 +452,8 @@ private:
             placed.push_back(Placed{x, x});
         }
         for (Placed& p : placed) {
-            p.x += start + block.layout()->position().x();
-            p.right = std::max(p.x, p.right + start + block.layout()->position().x());
+            p.x += start + originX;
+            p.right = std::max(p.x, p.right + start + originX);
         }
         return placed;
     }
@@ -364,14 +490,19 @@ private:
     double pageHeight_;
     pdf::ContentStream* page_ = nullptr; // the page being drawn
     int pageIndex_ = -1;
+    int decoratedPage_ = -1; // the last page whose tables' decorations are written
+    std::vector<QRectF> tableAreas_;
     std::unordered_map<QString, Advances> advances_;
 };
 
 } // namespace
 
 bool RichTextPdfWriter::canWrite(const QTextDocument& document) {
-    if (!document.rootFrame()->childFrames().isEmpty()) {
-        return false;
+    // Tables in the document's own flow; no other frames, no tables inside tables.
+    for (const QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (qobject_cast<const QTextTable*>(frame) == nullptr || !frame->childFrames().isEmpty()) {
+            return false;
+        }
     }
     const QFont defaultFont = document.defaultFont();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -10,14 +10,17 @@ class ReplacingFile;
 // Writes a QTextDocument that PageEngine has laid out on pages to a PDF file (PdfOutput):
 // each run of text at the place the layout gave it, in the base-14 face that shares its
 // font's metrics (Courier, Helvetica or Times for Liberation Mono, Sans or Serif, bold and
-// italic included), its size and colour, with its background, underline and strike-out.
+// italic included), its size and colour, with its background, underline and strike-out;
+// tab leaders (TabLeaders) and the cell backgrounds and borders of tables (PageDecorations)
+// as fills and lines.
 // No font is embedded and no text is shaped again, so this is many times faster than painting
 // through Qt's PDF engine; documents it cannot write faithfully are left to that engine.
 class RichTextPdfWriter {
 public:
     // True when every character has a Windows-1252 glyph (line separators, soft hyphens and
     // tabs allowed), every font is one of the three faces, nothing is raised or lowered
-    // (superscript, subscript), and the document holds no tables, frames or images.
+    // (superscript, subscript), and the document holds no images and no frames but tables
+    // (none inside another).
     static bool canWrite(const QTextDocument& document);
 
     // `document` is laid out on pages of its pageSize() in dots at layoutDpi. `paper` is the

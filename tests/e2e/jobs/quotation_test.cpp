@@ -410,10 +410,13 @@ TEST(Quotation, TheLogoIsLoadedOrLeftOut) {
     }
 }
 
+// The layout variant of argument 2; one test each, so that their runs go in parallel.
+class QuotationVariant : public ::testing::TestWithParam<const char*> {};
+
 // Optional columns and terms left out by their options vanish with their values: the
 // description takes the columns' width (so a long one wraps onto fewer lines), the column
 // header and the rows close up alike, and the terms left move over.
-TEST(Quotation, LeftOutColumnsAndTermsVanishWithTheirValues) {
+TEST_P(QuotationVariant, LeftOutColumnsAndTermsVanishWithTheirValues) {
     // 40 capitals, as long as the field holds: two lines beside every optional column in
     // every variant, one line without the brand and reference columns. Options left out
     // read as empty, which leaves their column out.
@@ -476,28 +479,32 @@ TEST(Quotation, LeftOutColumnsAndTermsVanishWithTheirValues) {
          {u"Forma de Pagto:"_s, u"Boleto bancario"_s},
          true},
     };
-    for (const QString& variant : {u"1"_s, u"2"_s, u"3"_s}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(variant.toStdString() + ": " + c.name);
-            DocumentRun run;
-            run.writeIni(input, quotation(u"1"_s, c.options, products, u"ORC1"_s, closing));
-            ASSERT_TRUE(run.runToEnd({u"ORCAMENTO"_s, variant}));
-            const QString path = run.workFile(u"dav/ORC1.pdf"_s);
-            const PdfFacts pdf = readPdf(path);
-            ASSERT_TRUE(pdf.readable);
-            for (const QString& text : c.shown) {
-                EXPECT_TRUE(pdf.text.contains(text)) << text.toStdString();
-            }
-            for (const QString& text : c.hidden) {
-                EXPECT_FALSE(pdf.text.contains(text)) << text.toStdString();
-            }
-            const QRectF first = boxOf(path, u"PORCELANATO"_s);
-            const QRectF last = boxOf(path, u"60"_s);
-            ASSERT_FALSE(first.isNull());
-            ASSERT_FALSE(last.isNull());
-            EXPECT_EQ(std::abs(first.top() - last.top()) < 1, c.oneLine);
-            // The quantity stays under its caption wherever the columns left it.
-            EXPECT_NEAR(rightEdgeOf(path, u"Qtde"_s), rightEdgeOf(path, u"12345"_s), 0.5);
+    const QString variant = QString::fromLatin1(GetParam());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentRun run;
+        run.writeIni(input, quotation(u"1"_s, c.options, products, u"ORC1"_s, closing));
+        ASSERT_TRUE(run.runToEnd({u"ORCAMENTO"_s, variant}));
+        const QString path = run.workFile(u"dav/ORC1.pdf"_s);
+        const PdfFacts pdf = readPdf(path);
+        ASSERT_TRUE(pdf.readable);
+        for (const QString& text : c.shown) {
+            EXPECT_TRUE(pdf.text.contains(text)) << text.toStdString();
         }
+        for (const QString& text : c.hidden) {
+            EXPECT_FALSE(pdf.text.contains(text)) << text.toStdString();
+        }
+        const QRectF first = boxOf(path, u"PORCELANATO"_s);
+        const QRectF last = boxOf(path, u"60"_s);
+        ASSERT_FALSE(first.isNull());
+        ASSERT_FALSE(last.isNull());
+        EXPECT_EQ(std::abs(first.top() - last.top()) < 1, c.oneLine);
+        // The quantity stays under its caption wherever the columns left it.
+        EXPECT_NEAR(rightEdgeOf(path, u"Qtde"_s), rightEdgeOf(path, u"12345"_s), 0.5);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, QuotationVariant, ::testing::Values("1", "2", "3"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return "variant" + std::string(param.param);
+                         });

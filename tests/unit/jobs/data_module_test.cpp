@@ -1,85 +1,88 @@
 #include "documents/data_module.h"
 #include "documents/report_run.h"
 #include "support/recording_interaction.h"
+#include "support/run_folders.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString describe(const Dataset& dataset) {
-    QStringList fields;
-    for (const Dataset::Field& field : dataset.fields()) {
-        const QString kind =
-            field.kind == Dataset::FieldKind::Blob ? u"blob"_s : QString::number(field.width);
-        fields.append(field.name + u' ' + kind);
+const QString layoutsFolder = QStringLiteral(VUZUVEVA_SOURCE_DIR "/layouts");
+
+// The shipped layouts in the working folder's dados/, where the projects load them from.
+void installLayouts(const TempFolder& work) {
+    QDir().mkpath(work.file(u"dados"_s));
+    for (const QString& name : QDir(layoutsFolder).entryList({u"*.rav"_s}, QDir::Files)) {
+        QFile::copy(layoutsFolder + u'/' + name, work.file(u"dados/"_s + name));
     }
-    return fields.join(u", "_s);
 }
 
 } // namespace
 
-// The layouts and the jobs address these by name and rely on the widths to cut values.
-TEST(DataModule, DatasetsHaveTheirFieldsInOrderWithTheirWidths) {
+// A layout reads data through link names and field names only: every link that a shipped
+// layout binds a band to and every field it prints must be offered by the data module, or
+// the document would come out without it.
+TEST(DataModule, EveryLinkAndFieldTheShippedLayoutsReadIsOffered) {
     const Tdtm_relato dm;
-    const std::pair<const Dataset*, QString> expected[] = {
-        {&dm.cds_cod_barra, u"codigo 20, descricao 35"_s},
-        {&dm.cds_cod_red, u"codigo 20, descricao 35, preco 15"_s},
-        {&dm.cds_promiss,
-         u"numero 20, vencimento 10, valor 40, dia 25, mes 15, ano 25, recebedor 100, "
-         u"doc_recebedor 20, valor_extenso 200, emitente 100, doc_emitente 20, "
-         u"end_emitente 200, emissao 10"_s},
-        {&dm.cds_orcamento,
-         u"codigo 10, quantidade 10, descricao 40, marca 11, referencia 10, p_unit 15, "
-         u"subtotal 15, liq_unit 15, desc_unit 15, unidade 3"_s},
-        {&dm.cds_carne, u"cod_cli 20, nome_cli 50, parcela 20, vencimento 20, valor 40, "
-                        u"juros 20, multa 20, n_parcela 20"_s},
-        {&dm.cds_promocao, u"codigo 10, descricao 53, preco_ant 50, preco_atu 20, un 2, "
-                           u"prazo 20, desconto 20, qtd_parc 20, valor_parc 20"_s},
-        {&dm.cds_endereco, u"nome 100, endereco 300, cidade 50, cep 15"_s},
-        {&dm.cds_logo, u"logo_empresa blob"_s},
-        {&dm.cds_sms, u"telefone 15, mensagem 300"_s},
+    const QRegularExpression bandLink(uR"re(\blink="(\w+)")re"_s);
+    const QRegularExpression fieldValue(uR"re(\$\{(\w+)\.(\w+)\})re"_s);
+    const QStringList layouts = QDir(layoutsFolder).entryList({u"*.rav"_s}, QDir::Files);
+    ASSERT_FALSE(layouts.isEmpty());
+    const auto offered = [&](const QString& link) -> const Dataset* {
+        for (const DataSetConnection& connection : dm.links()) {
+            if (connection.name.compare(link, Qt::CaseInsensitive) == 0) {
+                return connection.dataset;
+            }
+        }
+        return nullptr;
     };
-    for (const auto& [dataset, fields] : expected) {
-        SCOPED_TRACE(dataset->name().toStdString());
-        EXPECT_EQ(describe(*dataset), fields);
-        EXPECT_EQ(dataset->recordCount(), 0);
+    for (const QString& name : layouts) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(layoutsFolder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        int references = 0;
+        for (const QRegularExpressionMatch& m : bandLink.globalMatch(text)) {
+            EXPECT_NE(offered(m.captured(1)), nullptr) << m.captured(1).toStdString();
+            ++references;
+        }
+        for (const QRegularExpressionMatch& m : fieldValue.globalMatch(text)) {
+            const Dataset* dataset = offered(m.captured(1));
+            ASSERT_NE(dataset, nullptr) << m.captured(0).toStdString();
+            EXPECT_GE(dataset->fieldIndex(m.captured(2)), 0) << m.captured(0).toStdString();
+            ++references;
+        }
+        EXPECT_GT(references, 0); // every shipped layout prints data
     }
 }
 
-TEST(DataModule, ProjectsLoadTheirLayoutsThroughTheirEnginesAndSeeEveryLink) {
-    const Tdtm_relato dm;
-    const std::tuple<const ReportProject*, QString, const ReportEngine*> expected[] = {
-        {dm.rvp_cod_barra.get(), u"dados/cod_barr.rav"_s, &dm.rvsys_cod_barra},
-        {dm.rvp_cod_red.get(), u"dados/cod_red.rav"_s, &dm.rvsys_cod_red},
-        {dm.rvp_cce.get(), u"dados/cce.rav"_s, &dm.rvsys_cce},
-        {dm.rvp_promissoria.get(), u"dados/promissoria.rav"_s, &dm.rvsys_promissoria},
-        {dm.rvp_orcamento.get(), u"dados/orcamento.rav"_s, &dm.rvsys_orcamento},
-        {dm.rvp_carne.get(), u"dados/carne.rav"_s, &dm.rvsys_carne},
-        {dm.rvp_promocao_p.get(), u"dados/promocao_p.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_promocao_m.get(), u"dados/promocao_m.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_promocao_g.get(), u"dados/promocao_g.rav"_s, &dm.rvsys_promocao},
-        {dm.rvp_endereco.get(), u"dados/endereco.rav"_s, &dm.rvsys_endereco},
-        {dm.rvp_sumario.get(), u"dados/sumari.rav"_s, &dm.rvsys_sumario},
-    };
-    const std::pair<QString, const Dataset*> links[] = {
-        {u"rvps_cod_barra"_s, &dm.cds_cod_barra}, {u"rvps_cod_red"_s, &dm.cds_cod_red},
-        {u"rvds_promissoria"_s, &dm.cds_promiss}, {u"ds_orcamento"_s, &dm.cds_orcamento},
-        {u"rds_carne"_s, &dm.cds_carne},          {u"rds_promocao"_s, &dm.cds_promocao},
-        {u"rds_endereco"_s, &dm.cds_endereco},    {u"rds_logo"_s, &dm.cds_logo},
-    };
-    for (const auto& [project, file, engine] : expected) {
-        SCOPED_TRACE(file.toStdString());
+// Each project loads its layout from dados/ by the name the layouts are shipped under,
+// sees every link of the data module and starts closed, the datasets empty.
+TEST(DataModule, EachProjectLoadsItsShippedLayout) {
+    const RunFolders folders;
+    installLayouts(folders.work);
+    Tdtm_relato dm;
+    ReportProject* const projects[] = {dm.rvp_cod_barra.get(),  dm.rvp_cod_red.get(),
+                                       dm.rvp_cce.get(),        dm.rvp_promissoria.get(),
+                                       dm.rvp_orcamento.get(),  dm.rvp_carne.get(),
+                                       dm.rvp_promocao_p.get(), dm.rvp_promocao_m.get(),
+                                       dm.rvp_promocao_g.get(), dm.rvp_endereco.get()};
+    for (ReportProject* project : projects) {
         ASSERT_NE(project, nullptr);
-        EXPECT_EQ(project->projectFile(), file);
-        EXPECT_EQ(project->engine(), engine);
+        SCOPED_TRACE(project->projectFile().toStdString());
         EXPECT_FALSE(project->isOpen());
-        for (const auto& [name, dataset] : links) {
-            EXPECT_EQ(project->links().find(name), dataset) << name.toStdString();
+        EXPECT_NO_THROW(project->open());
+        EXPECT_TRUE(project->isOpen());
+        for (const DataSetConnection& link : dm.links()) {
+            EXPECT_EQ(project->links().find(link.name), link.dataset) << link.name.toStdString();
+            EXPECT_EQ(link.dataset->recordCount(), 0);
         }
     }
 }

@@ -30,7 +30,8 @@ protected:
 
     std::map<QString, QString> parameters() const {
         std::map<QString, QString> byName;
-        for (const auto& [name, value] : quotationReportParameters()) {
+        for (const auto& [name, value] :
+             quotationReportParameters(parametrosDocumento, opcoesOrcamento)) {
             byName[name] = value;
         }
         return byName;
@@ -199,7 +200,7 @@ TEST_F(QuotationReader, ParametersJoinTheEmitterPartsWhateverTheyHold) {
     writeQuotation(fullQuotation);
     lerOrcamento();
     std::vector<QString> names;
-    for (const auto& parameter : quotationReportParameters()) {
+    for (const auto& parameter : quotationReportParameters(parametrosDocumento, opcoesOrcamento)) {
         names.push_back(parameter.first);
     }
     const std::vector<QString> expectedOrder = {

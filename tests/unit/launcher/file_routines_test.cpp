@@ -3,6 +3,7 @@
 
 #include "platform/system/error.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -116,11 +117,11 @@ TEST(TipoDrive, AnswersWithTheDriveTexts) {
     TempFolder prefix;
     QDir().mkpath(prefix.file(u"dosdevices"_s));
     QFile::link(prefix.path(), prefix.file(u"dosdevices/r:"_s));
-    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("WINEPREFIX", prefix.path().toLocal8Bit());
     EXPECT_EQ(tipoDrive(u"q"_s), u"DRIVE NAO EXISTE"_s);
     // The letter is used unchanged: with its colon the root has two.
     EXPECT_EQ(tipoDrive(u"r:"_s), u"DRIVE NAO EXISTE"_s);
     EXPECT_EQ(tipoDrive(u" r"_s), u"DRIVE NAO EXISTE"_s);
     EXPECT_EQ(tipoDrive(QString()), u"DRIVE NAO EXISTE"_s);
-    qunsetenv("WINEPREFIX");
 }

@@ -1,10 +1,14 @@
 #include "launcher/launcher_dispatch.h"
 
+#include "documents/document_jobs.h"
+
 #include "platform/system/error.h"
 #include "platform/system/folders.h"
 #include "routines/globals.h"
+#include "sending/email_job.h"
 
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +17,26 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString jobName(mode_table::Job job) {
+    const std::pair<mode_table::Job, QString> names[] = {
+        {imprimirEtiquetas, u"imprimirEtiquetas"_s},
+        {imprimirEtiquetasPreco, u"imprimirEtiquetasPreco"_s},
+        {gerarCartaCorrecao, u"gerarCartaCorrecao"_s},
+        {gerarPromissorias, u"gerarPromissorias"_s},
+        {gerarOrcamento, u"gerarOrcamento"_s},
+        {enviarEmail, u"enviarEmail"_s},
+        {gerarPromocao, u"gerarPromocao"_s},
+        {gerarCarne, u"gerarCarne"_s},
+        {gerarEnderecos, u"gerarEnderecos"_s},
+    };
+    for (const auto& [known, name] : names) {
+        if (job == known) {
+            return name;
+        }
+    }
+    return u"unknown job"_s;
+}
 
 // Records what the dispatch did, in order, as short words.
 class Recorder : public DispatchWindow {
@@ -33,15 +57,8 @@ public:
                 }
             };
         };
-        w.imprimirEtiquetas = step(u"imprimirEtiquetas"_s);
-        w.imprimirEtiquetasPreco = step(u"imprimirEtiquetasPreco"_s);
-        w.gerarCartaCorrecao = step(u"gerarCartaCorrecao"_s);
-        w.gerarPromissorias = step(u"gerarPromissorias"_s);
-        w.gerarOrcamento = step(u"gerarOrcamento"_s);
-        w.enviarEmail = step(u"enviarEmail"_s);
-        w.gerarPromocao = step(u"gerarPromocao"_s);
-        w.gerarCarne = step(u"gerarCarne"_s);
-        w.gerarEnderecos = step(u"gerarEnderecos"_s);
+        // The job is recorded by its name, so that a mode wired to another job shows.
+        w.runJob = [step](mode_table::Job job) { step(jobName(job))(); };
         w.convertReport = step(u"convertReport"_s);
         w.endApplication = step(u"endApplication"_s);
         return w;
@@ -115,9 +132,11 @@ TEST_F(Dispatch, AMissingOrUnknownWordIsReportedAndNothingEnds) {
 TEST_F(Dispatch, DiscoWritesTheDriveTypeOfArgumentTwoThenEnds) {
     TempFolder prefix;
     QDir().mkpath(prefix.file(u"dosdevices"_s));
-    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
-    EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"endApplication"_s});
-    qunsetenv("WINEPREFIX");
+    {
+        ScopedEnvironment environment;
+        environment.set("WINEPREFIX", prefix.path().toLocal8Bit());
+        EXPECT_EQ(run({u"disco"_s, u"k"_s}), QStringList{u"endApplication"_s});
+    }
     EXPECT_EQ(retTxt(), QByteArray("DRIVE NAO EXISTE\r\n"));
 }
 

@@ -1,4 +1,4 @@
-#include "launcher/launcher_window.h"
+#include "launcher/windows/launcher_window.h"
 
 #include "platform/system/folders.h"
 #include "routines/globals.h"

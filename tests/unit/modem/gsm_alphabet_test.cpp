@@ -7,6 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Case {
+    const char* name;
     const char16_t* text;
     QByteArray bytes;
 };
@@ -28,16 +29,19 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, GsmAlphabet,
     ::testing::Values(
         // ASCII letters, digits and most punctuation keep their codes.
-        Case{u"Ola 123, tudo bem?", "Ola 123, tudo bem?"},
+        Case{"ascii", u"Ola 123, tudo bem?", "Ola 123, tudo bem?"},
         // Characters the table holds elsewhere than ASCII does.
-        Case{u"@$_", QByteArray("\x00\x02\x11", 3)},
+        Case{"relocated_characters", u"@$_", QByteArray("\x00\x02\x11", 3)},
         // Accented letters of the table keep their accents; the others lose them.
-        Case{u"Promoção até amanhã à noite", "Promocao at\x05 amanha \x7F noite"},
-        Case{u"ÁÉÍÓÚÇÃÕÊÔçü", "A\x1FIOU\x09"
-                              "AOEOc~"},
+        Case{"small_accented_letters", u"Promoção até amanhã à noite",
+             "Promocao at\x05 amanha \x7F noite"},
+        Case{"capital_accented_letters", u"ÁÉÍÓÚÇÃÕÊÔçü",
+             "A\x1FIOU\x09"
+             "AOEOc~"},
         // Typographic quotes and dashes become plain ones.
-        Case{u"“sim” – ‘não’", "\"sim\" - 'nao'"},
+        Case{"typographic_marks", u"“sim” – ‘não’", "\"sim\" - 'nao'"},
         // The extension table needs an escape byte, and "Ξ" is Ctrl-Z: never sent as such.
-        Case{u"[{€}]^\\|~Ξ", "??????????"}, Case{u"", ""}));
+        Case{"extension_table", u"[{€}]^\\|~Ξ", "??????????"}, Case{"empty", u"", ""}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 } // namespace

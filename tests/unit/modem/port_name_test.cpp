@@ -1,5 +1,6 @@
 #include "platform/modem/port_name.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -53,9 +54,9 @@ TEST_F(PortName, OtherNamesStayAsTheyAre) {
 }
 
 TEST_F(PortName, TheMappingFolderComesFromTheWinePrefix) {
-    qputenv("WINEPREFIX", folder_.file(u"wine"_s).toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("WINEPREFIX", folder_.file(u"wine"_s).toLocal8Bit());
     EXPECT_EQ(port_name::resolve(u"COM7"_s), dosDevices() + u"/com7"_s);
-    qunsetenv("WINEPREFIX");
 }
 
 } // namespace

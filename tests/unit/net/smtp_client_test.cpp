@@ -399,19 +399,20 @@ TEST(SmtpClient, NothingListeningFailsAtOnce) {
 }
 
 // A server that greets and then stays silent: the EHLO reply is waited for once, for
-// the time-out (5000 ms by default), not longer.
+// the time-out (5000 ms by default, shortened here), not longer.
 TEST(SmtpClient, SilentServerTimesOutAfterOneLineWait) {
     SmtpPeer peer({.silentAfterGreeting = true});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     SmtpClient client;
     pointAt(client, peer);
-    ASSERT_EQ(client.timeout(), 5000);
+    EXPECT_EQ(client.timeout(), 5000);
+    client.setTimeout(1000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(client.login());
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 4900);
-    EXPECT_LT(elapsed, 6500);
+    EXPECT_GE(elapsed, 950);
+    EXPECT_LT(elapsed, 2500);
     EXPECT_FALSE(client.localError().isEmpty());
     EXPECT_FALSE(client.isConnected());
     std::printf("silent server: login gave up after %lld ms\n", static_cast<long long>(elapsed));

@@ -1,7 +1,7 @@
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/pdf_page_cache.h"
 #include "platform/system/error.h"
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

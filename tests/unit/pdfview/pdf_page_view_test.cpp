@@ -1,6 +1,6 @@
 #include "platform/pdfview/pdf_document.h"
-#include "platform/pdfview/pdf_page_view.h"
-#include "sample_pdf.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #include "platform/pdfview/pdf_document.h"
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_search_panel.h"
-#include "sample_pdf.h"
-#include "search_window.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_search_panel.h"
+#include "support/sample_pdf.h"
+#include "support/search_window.h"
 #include "support/temp_folder.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "platform/pdfview/pdf_document.h"
 #include "platform/pdfview/pdf_text_search.h"
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
 #include <QSignalSpy>

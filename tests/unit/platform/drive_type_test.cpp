@@ -1,5 +1,6 @@
 #include "platform/system/drive_type.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ TEST(DriveTypeOnThisMachine, ATmpfsFolderIsARamDisk) {
     TempFolder prefix;
     QDir().mkpath(prefix.file(u"dosdevices"_s));
     QFile::link(u"/dev/shm"_s, prefix.file(u"dosdevices/r:"_s));
-    qputenv("WINEPREFIX", prefix.path().toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("WINEPREFIX", prefix.path().toLocal8Bit());
     EXPECT_EQ(drive_type::query(u"R:\\"_s), Kind::RamDisk);
-    qunsetenv("WINEPREFIX");
 }

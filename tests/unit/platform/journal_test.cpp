@@ -3,6 +3,7 @@
 #include "platform/system/interaction.h"
 #include "platform/system/journal.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,8 @@ namespace {
 class JournalFile {
 public:
     JournalFile() : path_(folder_.file(u"journal.txt"_s)) {
-        qputenv("VUZUVEVA_JOURNAL", path_.toLocal8Bit());
+        environment_.set("VUZUVEVA_JOURNAL", path_.toLocal8Bit());
     }
-    ~JournalFile() { qunsetenv("VUZUVEVA_JOURNAL"); }
     QByteArray bytes() const {
         QFile file(path_);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -37,6 +37,7 @@ public:
 private:
     TempFolder folder_;
     QString path_;
+    ScopedEnvironment environment_;
 };
 
 } // namespace
@@ -75,7 +76,8 @@ TEST(Journal, PreviewsAreKeptBesideTheJournalInTheirOrder) {
 }
 
 TEST(Journal, InactiveWithoutTheVariable) {
-    qunsetenv("VUZUVEVA_JOURNAL");
+    ScopedEnvironment environment;
+    environment.unset("VUZUVEVA_JOURNAL");
     EXPECT_FALSE(journal::active());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/system/windows_path.h"
 
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -91,10 +92,12 @@ TEST_F(WindowsPath, ResolvesAsWineWould) {
 }
 
 TEST_F(WindowsPath, DriveMappingComesFromWinePrefix) {
-    const QByteArray previous = qgetenv("WINEPREFIX");
-    qputenv("WINEPREFIX", drive_.file(u"wine"_s).toLocal8Bit());
-    const QString resolved = resolveWindowsPath(u"C:\\SISTEMA\\DAV\\Orc1.Pdf"_s);
-    qputenv("WINEPREFIX", previous);
+    QString resolved;
+    {
+        ScopedEnvironment environment;
+        environment.set("WINEPREFIX", drive_.file(u"wine"_s).toLocal8Bit());
+        resolved = resolveWindowsPath(u"C:\\SISTEMA\\DAV\\Orc1.Pdf"_s);
+    }
     EXPECT_EQ(resolved, c() + u"/Sistema/dav/ORC1.PDF"_s);
     EXPECT_TRUE(QFileInfo(resolved).isFile());
 }

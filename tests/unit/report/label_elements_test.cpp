@@ -1,7 +1,7 @@
-#include "platform/report/barcode_builder.h"
-#include "platform/report/layout_engine.h"
-#include "platform/report/layout_reader.h"
 #include "platform/system/error.h"
+#include "report/barcode_builder.h"
+#include "report/layout_engine.h"
+#include "report/layout_reader.h"
 
 #include <QStringList>
 #include <algorithm>

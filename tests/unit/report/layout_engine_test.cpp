@@ -1,10 +1,10 @@
 #include "platform/dataset/dataset.h"
-#include "platform/report/band_content.h"
-#include "platform/report/font_metrics.h"
-#include "platform/report/layout_engine.h"
-#include "platform/report/layout_reader.h"
-#include "platform/report/text_layout.h"
 #include "platform/system/error.h"
+#include "report/band_content.h"
+#include "report/font_metrics.h"
+#include "report/layout_engine.h"
+#include "report/layout_reader.h"
+#include "report/text_layout.h"
 
 #include <gtest/gtest.h>
 

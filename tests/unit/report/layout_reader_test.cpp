@@ -1,5 +1,5 @@
-#include "platform/report/layout_reader.h"
 #include "platform/system/error.h"
+#include "report/layout_reader.h"
 #include "support/temp_folder.h"
 
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -349,31 +350,46 @@ TEST(PageEngine, ExportsAFontOfTheLargestSizeOnEveryPage) {
 
 } // namespace
 
-// Table cells and tab stops land where the RTF puts them, in both PDF paths: with a table
-// the document goes through Qt's PDF engine, without one through the base-14 writer.
+// Table cells and tab stops land where the RTF puts them, in both PDF paths: the base-14
+// writer, and Qt's PDF engine for text outside Windows-1252 (an alpha).
 TEST(PageEngine, TableCellsAndTabStopsStandWhereTheRtfPutsThem) {
     // Three cells with right edges at 2000, 4000 and 6000 twips, text 108 twips in.
-    QByteArray table = "\\trowd\\trgaph108\\trleft0\\cellx2000\\cellx4000\\cellx6000";
+    QByteArray table = "\\trowd\\trgaph108\\trleft0\\clbrdrb\\brdrs\\cellx2000\\cellx4000"
+                       "\\clcbpat1\\cellx6000";
     for (int row = 1; row <= 3; ++row) {
         const QByteArray n = QByteArray::number(row);
         table += "\\pard\\intbl A" + n + "xx\\cell B" + n + "\\cell C" + n + "yyyy\\cell\\row";
     }
     const QByteArray tabs = "\\pard\\tqr\\tldot\\tx5760 Dinheiro\\tab 1.234,56\\par"
                             "\\pard\\tqr\\tx5760 PIX\\tab 9,90\\par";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool embedsFonts;
+    };
+    const Case cases[] = {
+        {"tab stops, base-14 writer", tabs, false},
+        {"a table, base-14 writer", table + tabs, false},
+        {"a table, Qt's engine", table + tabs + "\\u945?\\par", true},
+    };
     const double left = 4 * pointsPerMillimetre;
-    for (const bool withTable : {false, true}) {
-        SCOPED_TRACE(withTable ? "with a table" : "tab stops only");
-        const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " +
-                               (withTable ? table : QByteArray()) + tabs + "}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rtf =
+            "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green200\\blue200;}"
+            "\\f0\\fs20 " +
+            c.body + "}";
         TempFolder folder;
         const QString path = folder.file(u"tabela.pdf"_s);
         PageEngine(loadedReport(rtf, ReportCopy::Print), reportSetup).exportPdf(path);
         const auto pdf = loadPdf(path);
         ASSERT_TRUE(pdf);
+        ASSERT_FALSE(pdf->fonts().isEmpty());
+        EXPECT_EQ(pdf->fonts().front().isEmbedded(), c.embedsFonts);
         int cells = 0;
         for (const Word& word : wordsOf(*pdf, 0)) {
             const QChar column = word.text.at(0);
-            if (withTable && word.text.size() > 1 && word.text.at(1).isDigit() &&
+            if (word.text.size() > 1 && word.text.at(1).isDigit() &&
                 QStringLiteral("ABC").contains(column)) {
                 const double edge = (column.unicode() - u'A') * 2000 + 108;
                 EXPECT_NEAR(word.box.left(), left + edge / 20, 0.5) << word.text.toStdString();
@@ -383,7 +399,28 @@ TEST(PageEngine, TableCellsAndTabStopsStandWhereTheRtfPutsThem) {
                 EXPECT_NEAR(word.box.right(), left + 5760 / 20.0, 0.5) << word.text.toStdString();
             }
         }
-        EXPECT_EQ(cells, withTable ? 9 : 0);
+        EXPECT_EQ(cells, c.body.contains("trowd") ? 9 : 0);
+        if (cells > 0) {
+            // The third cell is shaded, the first has a border under it.
+            const QImage page = pdf->page(0)->renderToImage(144, 144);
+            const auto at = [&](double x, double y) {
+                return qGray(page.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)));
+            };
+            for (const Word& word : wordsOf(*pdf, 0)) {
+                const double middle = word.box.center().y();
+                if (word.text == u"C1yyyy"_s) {
+                    EXPECT_NEAR(at(word.box.right() + 5, middle), 200, 8);
+                } else if (word.text == u"B1"_s) {
+                    EXPECT_EQ(at(word.box.right() + 5, middle), 255);
+                } else if (word.text == u"A1xx"_s) {
+                    int darkest = 255;
+                    for (double y = word.box.bottom(); y < word.box.bottom() + 4; y += 0.5) {
+                        darkest = std::min(darkest, at(word.box.left() + 2, y));
+                    }
+                    EXPECT_LT(darkest, 128);
+                }
+            }
+        }
         const QString text = pageText(*pdf, 0);
         EXPECT_TRUE(text.contains(u"Dinheiro ....."_s)) << text.toStdString();
         EXPECT_FALSE(text.contains(u"PIX ."_s)) << text.toStdString();

@@ -1,14 +1,15 @@
 // The e-mail form driven through Qt Test (offscreen) against the SMTP peer, and the
 // launcher's refusal to close under a running send.
-#include "launcher/launcher_window.h"
+#include "launcher/windows/launcher_window.h"
 #include "platform/system/folders.h"
 #include "platform/system/interaction.h"
 #include "routines/email_settings.h"
-#include "sending/email_form.h"
 #include "sending/email_job.h"
 #include "sending/email_thread.h"
+#include "sending/windows/email_form.h"
 #include "support/qstring_printer.h"
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 #include "support/smtp_peer.h"
 
 #include <QApplication>
@@ -48,15 +49,11 @@ private:
 class EmailForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousTemp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
+        environment_.set("TMPDIR", userTemp_.path().toLocal8Bit());
         configEmail = {};
         Interaction::install(std::make_unique<RecordingInteraction>(messages_));
     }
-    void TearDown() override {
-        Interaction::install(nullptr);
-        qputenv("TMPDIR", previousTemp_);
-    }
+    void TearDown() override { Interaction::install(nullptr); }
 
     void writeIni(const SmtpPeer& peer) {
         work_.write(u"dados/email.ini"_s,
@@ -86,7 +83,7 @@ protected:
     const TempFolder& bin_ = folders_.bin;
     const TempFolder& work_ = folders_.work;
     TempFolder userTemp_;
-    QByteArray previousTemp_;
+    ScopedEnvironment environment_;
     QStringList messages_;
 };
 

@@ -130,8 +130,7 @@ TEST_F(EmailJob, SendThatCannotStartIsReported) {
     writeIni("[EMAIL]\nemailTo=ana@cliente.test\n");
     enviarEmail();
     EXPECT_FALSE(iniExists());
-    EXPECT_TRUE(ret().startsWith("ERRO: MENSAGEM -  ")) << ret().toStdString();
-    EXPECT_GT(ret().size(), qsizetype(sizeof("ERRO: MENSAGEM -  \r\n") - 1));
+    EXPECT_EQ(ret(), QByteArray("ERRO: MENSAGEM -  Janela principal n\xe3o encontrada.\r\n"));
     EXPECT_TRUE(threadEmail.isNull());
 }
 

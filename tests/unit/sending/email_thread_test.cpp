@@ -75,10 +75,11 @@ protected:
     }
 
     // Runs one send to its end step and waits until the thread object is gone.
-    Outcome run(const Send& s, FakeForm& form) {
+    Outcome run(const Send& s, FakeForm& form, int lineTimeoutMs = TEmail::timeoutMs) {
         QElapsedTimer clock;
         clock.start();
         QPointer<TEmail> thread = new TEmail(s, &form);
+        thread->setLineTimeoutMs(lineTimeoutMs);
         thread->start();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form.closes > 0; }, 90000));
         Outcome outcome;
@@ -276,17 +277,21 @@ TEST_F(EmailThread, NothingListeningFailsTheLoginQuickly) {
     EXPECT_LT(outcome.elapsedMs, TEmail::timeoutMs);
 }
 
-// A server that greets and then never answers: each plain attempt waits 5000 ms for the
-// EHLO reply and gives up; the TLS attempts fail on the plain greeting at once.
+// A server that greets and then never answers: each plain attempt waits the line time-out
+// (5000 ms unless shortened, as here) for the EHLO reply and gives up; the TLS attempts fail
+// on the plain greeting at once.
 TEST_F(EmailThread, SilentServerIsGivenUpAfterTheLineTimeOut) {
+    EXPECT_EQ(TEmail::timeoutMs, 5000);
     SmtpPeer peer({.silentAfterGreeting = true});
     ASSERT_TRUE(peer.start()) << peer.errorText().toStdString();
     Send s;
     s.pPORTA = portOf(peer);
-    const Outcome outcome = run(s);
+    FakeForm form;
+    const int lineTimeoutMs = 1000;
+    const Outcome outcome = run(s, form, lineTimeoutMs);
     EXPECT_TRUE(outcome.ret.startsWith(u"ERRO: SMTP ERROR: Login:"_s)) << outcome.ret.toStdString();
-    EXPECT_GE(outcome.elapsedMs, 2 * TEmail::timeoutMs - 200);
-    EXPECT_LT(outcome.elapsedMs, 3 * TEmail::timeoutMs);
+    EXPECT_GE(outcome.elapsedMs, 2 * lineTimeoutMs - 200);
+    EXPECT_LT(outcome.elapsedMs, 3 * lineTimeoutMs);
 }
 
 // Refusals after the login: the step, the reply's enhanced code described, the reply (its

@@ -1,4 +1,4 @@
-#include "sending/ftp_form.h"
+#include "sending/windows/ftp_form.h"
 
 #include "support/ftp_peer.h"
 #include "support/run_folders.h"

@@ -3,6 +3,7 @@
 #include "sending/ftp_upload.h"
 #include "sending/progress_scale.h"
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QCryptographicHash>
@@ -91,10 +92,11 @@ TEST(ProgressScale, BytesWhileTheyFitProportionsBeyond) {
 // The environment points the upload elsewhere; empty or unusable values leave the
 // program's own server.
 TEST(FtpServerSettings, EnvironmentOverridesHostFallbackAndPort) {
-    const FtpServerSettings own = [] {
-        qunsetenv("VUZUVEVA_FTP_HOST");
-        qunsetenv("VUZUVEVA_FTP_FALLBACK");
-        qunsetenv("VUZUVEVA_FTP_PORT");
+    ScopedEnvironment environment;
+    const FtpServerSettings own = [&] {
+        environment.unset("VUZUVEVA_FTP_HOST");
+        environment.unset("VUZUVEVA_FTP_FALLBACK");
+        environment.unset("VUZUVEVA_FTP_PORT");
         return FtpServerSettings::fromEnvironment();
     }();
     EXPECT_FALSE(own.host.isEmpty());
@@ -119,15 +121,12 @@ TEST(FtpServerSettings, EnvironmentOverridesHostFallbackAndPort) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
-        qputenv("VUZUVEVA_FTP_HOST", c.host);
-        qputenv("VUZUVEVA_FTP_FALLBACK", c.fallback);
-        qputenv("VUZUVEVA_FTP_PORT", c.port);
+        environment.set("VUZUVEVA_FTP_HOST", c.host);
+        environment.set("VUZUVEVA_FTP_FALLBACK", c.fallback);
+        environment.set("VUZUVEVA_FTP_PORT", c.port);
         const FtpServerSettings settings = FtpServerSettings::fromEnvironment();
         EXPECT_EQ(settings.host, c.expectedHost);
         EXPECT_EQ(settings.fallbackHost, c.expectedFallback);
         EXPECT_EQ(settings.port, c.expectedPort);
     }
-    qunsetenv("VUZUVEVA_FTP_HOST");
-    qunsetenv("VUZUVEVA_FTP_FALLBACK");
-    qunsetenv("VUZUVEVA_FTP_PORT");
 }

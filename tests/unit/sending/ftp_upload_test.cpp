@@ -5,7 +5,7 @@
 #include "support/ftp_peer.h"
 #include "support/run_folders.h"
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -24,10 +24,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
-    PrintTo(QString::fromLatin1(bytes), out);
-}
 
 namespace {
 

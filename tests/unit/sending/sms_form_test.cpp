@@ -2,9 +2,9 @@
 // busy. Set VUZUVEVA_SCREENSHOTS to a folder to keep a picture of the form after a run.
 #include "documents/data_module.h"
 #include "platform/text/windows1252.h"
-#include "qstring_printer.h"
-#include "sending/sms_form.h"
+#include "sending/windows/sms_form.h"
 #include "support/modem_peer.h"
+#include "support/qstring_printer.h"
 #include "support/run_folders.h"
 #include "support/widget_parts.h"
 

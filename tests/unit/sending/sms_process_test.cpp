@@ -5,10 +5,11 @@
 #include "documents/data_module.h"
 #include "platform/system/folders.h"
 #include "platform/text/windows1252.h"
-#include "qstring_printer.h"
 #include "sending/sms_process.h"
 #include "support/modem_peer.h"
+#include "support/qstring_printer.h"
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,11 +180,14 @@ TEST_F(SmsProcessTest, AStatusFileLeftFromBeforeEndsTheProgramAtOnce) {
 
 TEST_F(SmsProcessTest, UnattendedEveryLogLineIsAlsoAJournalLine) {
     const QString journal = folders_.bin.file(u"journal.txt"_s);
-    qputenv("VUZUVEVA_JOURNAL", journal.toLocal8Bit());
-    writeIni(u"[PARAMETROS]\r\nporta=COM1\r\n"_s);
-    start();
-    const bool ended = waitForEnd();
-    qunsetenv("VUZUVEVA_JOURNAL");
+    bool ended = false;
+    {
+        ScopedEnvironment environment;
+        environment.set("VUZUVEVA_JOURNAL", journal.toLocal8Bit());
+        writeIni(u"[PARAMETROS]\r\nporta=COM1\r\n"_s);
+        start();
+        ended = waitForEnd();
+    }
     ASSERT_TRUE(ended);
     QFile file(journal);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

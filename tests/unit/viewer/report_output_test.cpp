@@ -4,12 +4,12 @@
 #include "platform/richtext/page_engine.h"
 #include "platform/richtext/report_text_loader.h"
 #include "platform/system/folders.h"
-#include "routines/globals.h"
 #include "support/column_report.h"
 #include "support/pdf_reading.h"
 #include "support/qstring_printer.h"
 #include "support/recording_interaction.h"
 #include "support/run_folders.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "viewer/report_names.h"
 #include "viewer/report_output.h"
@@ -45,32 +45,25 @@ const QByteArray rtfReport = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\
 
 class ReportOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousTemp_ = qgetenv("TMPDIR");
-        qputenv("TMPDIR", userTemp_.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        qputenv("TMPDIR", previousTemp_);
-        arquivoVisualizacao.clear();
-    }
+    void SetUp() override { environment_.set("TMPDIR", userTemp_.path().toLocal8Bit()); }
 
     // A text report loaded into both copies, named `name` in the working folder.
     ViewerState textReport(const QString& name, const QByteArray& bytes) {
-        arquivoVisualizacao = work_.write(name, bytes);
+        const QString file = work_.write(name, bytes);
         ReportTextLoader::load(bytes, ReportCopy::Display, display_);
         ReportTextLoader::load(bytes, ReportCopy::Print, print_);
-        return {false, &display_, &print_, nullptr, u"caption"_s};
+        return {false, &display_, &print_, nullptr, u"caption"_s, file};
     }
     ViewerState pdfReport(const QString& name) {
-        arquivoVisualizacao = work_.file(name);
+        const QString file = work_.file(name);
         {
             QTextDocument source;
             ReportTextLoader::load("Folha um\fFolha dois\f", ReportCopy::Print, source);
-            QDir().mkpath(QFileInfo(arquivoVisualizacao).path());
-            PageEngine(source, PageSetup{}).exportPdf(arquivoVisualizacao);
+            QDir().mkpath(QFileInfo(file).path());
+            PageEngine(source, PageSetup{}).exportPdf(file);
         }
-        pdf_ = std::make_unique<PdfDocument>(arquivoVisualizacao);
-        return {true, &display_, nullptr, pdf_.get(), u"caption"_s};
+        pdf_ = std::make_unique<PdfDocument>(file);
+        return {true, &display_, nullptr, pdf_.get(), u"caption"_s, file};
     }
     // "RET.TXT" as bytes (Windows-1252), "(none)" when it was not written.
     QByteArray ret() const {
@@ -97,7 +90,7 @@ protected:
     const TempFolder& bin_ = run_.bin;
     const TempFolder& work_ = run_.work;
     TempFolder userTemp_;
-    QByteArray previousTemp_;
+    ScopedEnvironment environment_;
     QTextDocument display_;
     QTextDocument print_;
     std::unique_ptr<PdfDocument> pdf_;
@@ -143,8 +136,7 @@ TEST_F(ReportOutputTest, ConversionOfAPdfCopiesItUnlessItIsTheDestinationItself)
 TEST_F(ReportOutputTest, ConversionFailures) {
     // No print copy (nothing was loaded): nobody is at the screen, so no message box; the
     // reason is the status line.
-    ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
-    arquivoVisualizacao = u"ausente.txt"_s;
+    ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s, u"ausente.txt"_s};
     ReportOutput(missing, dialogs_).salvarPDFExterno();
     EXPECT_EQ(shown_.messages, QStringList());
     EXPECT_EQ(ret(), "Erro: O arquivo do relat\xf3rio n\xe3o foi carregado.\r\n");
@@ -176,14 +168,17 @@ TEST_F(ReportOutputTest, SavesThePrintCopyOrACopyOfThePdf) {
     ReportOutput(pdf, dialogs_).save();
     dialogs_.answer = work_.file(u"folhas.pdf"_s); // onto itself
     ReportOutput(pdf, dialogs_).save();
+    dialogs_.answer = work_.path(); // a folder: the copy fails, with no reason shown
+    ReportOutput(pdf, dialogs_).save();
     EXPECT_EQ(shown_.messages,
-              (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s}));
+              (QStringList{u"Documento salvo com sucesso."_s, u"Erro ao salvar documento."_s,
+                           u"Erro ao salvar documento."_s}));
     EXPECT_EQ(PdfDocument(work_.file(u"copia.pdf"_s)).pageCount(), 2);
 }
 
 TEST_F(ReportOutputTest, SaveFailures) {
     // Without a print copy the dialog is never shown.
-    const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s};
+    const ViewerState missing{false, &display_, nullptr, nullptr, u"caption"_s, {}};
     ReportOutput(missing, dialogs_).save();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
 
@@ -207,13 +202,13 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     dialogs_.asked.clear();
     QFile::remove(sumario);
     ReportOutput(pdfReport(u"folhas.pdf"_s), dialogs_).email();
-    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + arquivoVisualizacao});
+    EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s + work_.file(u"folhas.pdf"_s)});
     EXPECT_FALSE(QFile::exists(sumario));
 
     // The report file was missing: the empty display copy goes.
     dialogs_.asked.clear();
     QTextDocument empty;
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    ReportOutput({false, &empty, nullptr, nullptr, {}, {}}, dialogs_).email();
     EXPECT_EQ(dialogs_.asked, QStringList{u"email: "_s});
     EXPECT_EQ(PdfDocument(sumario).pageCount(), 1);
 
@@ -221,7 +216,7 @@ TEST_F(ReportOutputTest, EmailHandsOverTheDisplayCopyOrThePdfItself) {
     dialogs_.asked.clear();
     QFile::remove(sumario);
     QDir().mkpath(sumario);
-    ReportOutput({false, &empty, nullptr, nullptr, {}}, dialogs_).email();
+    ReportOutput({false, &empty, nullptr, nullptr, {}, {}}, dialogs_).email();
     EXPECT_TRUE(dialogs_.asked.isEmpty());
     ASSERT_EQ(shown_.messages.size(), 1);
     EXPECT_TRUE(shown_.messages[0].contains(u"Sumario.pdf"_s)) << shown_.messages[0].toStdString();
@@ -290,17 +285,4 @@ TEST_F(ReportOutputTest, RtfTablesAndTabStopsReachEachOutput) {
         EXPECT_TRUE(text.contains(u"Jos\u00e9 Concei\u00e7\u00e3o ....."_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(u"Forma de pagamento"_s));
     }
-}
-
-TEST(CopyFile, ReplacesTheDestinationAndRefusesTheSourceItself) {
-    TempFolder folder;
-    const QString source = folder.write(u"origem.pdf"_s, "novo");
-    const QString destination = folder.write(u"destino.pdf"_s, "antigo conteudo");
-    EXPECT_TRUE(copyFileOver(source, destination));
-    QFile copied(destination);
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copied.readAll(), "novo");
-    EXPECT_FALSE(copyFileOver(source, source));
-    EXPECT_FALSE(copyFileOver(folder.file(u"nao_existe.pdf"_s), folder.file(u"x.pdf"_s)));
-    EXPECT_FALSE(QFile::exists(folder.file(u"x.pdf"_s)));
 }

@@ -1,10 +1,10 @@
 // The viewer on a machine without a printer: CUPS is pointed at a scheduler that does not
 // exist before anything in this process asks for printers.
-#include "sample_pdf.h"
 #include "support/recording_interaction.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
-#include "viewer/report_printing.h"
-#include "viewer/viewer_window.h"
+#include "viewer/windows/report_printing.h"
+#include "viewer/windows/viewer_window.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,15 +1,16 @@
 // Printing from the viewer to a real printer: a CUPS queue on cups-pdf, the default printer of
 // this test process (tests/support/cups_pdf_printer.h). The printed PDFs are read back.
 #include "platform/system/journal.h"
-#include "sample_pdf.h"
 #include "support/column_report.h"
 #include "support/cups_pdf_printer.h"
 #include "support/pdf_reading.h"
 #include "support/qstring_printer.h"
 #include "support/recording_interaction.h"
+#include "support/sample_pdf.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
-#include "viewer/report_printing.h"
-#include "viewer/viewer_window.h"
+#include "viewer/windows/report_printing.h"
+#include "viewer/windows/viewer_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -218,7 +219,8 @@ TEST_F(ViewerPrinting, PdfReportWholeOrAPageRange) {
 TEST_F(ViewerPrinting, UnattendedRunsPrintEverythingAndKeepAJournal) {
     TempFolder journalFolder;
     const QString journalFile = journalFolder.file(u"journal.txt"_s);
-    qputenv("VUZUVEVA_JOURNAL", journalFile.toLocal8Bit());
+    ScopedEnvironment environment;
+    environment.set("VUZUVEVA_JOURNAL", journalFile.toLocal8Bit());
     work_.write(u"relatorio.txt"_s, fivePages());
     writeSamplePdf(work_.file(u"folhas.pdf"_s), {u"a"_s, u"b"_s, u"c"_s});
     QList<QList<int>> textJobs;
@@ -231,7 +233,6 @@ TEST_F(ViewerPrinting, UnattendedRunsPrintEverythingAndKeepAJournal) {
         pdf->setDialogs(nullptr, nullptr);
         pdfJobs = print(*pdf);
     }
-    qunsetenv("VUZUVEVA_JOURNAL");
     ASSERT_EQ(textJobs.size(), 1);
     EXPECT_EQ(textJobs[0].size(), 5);
     ASSERT_EQ(pdfJobs.size(), 1);

@@ -1,16 +1,17 @@
 // The viewer window driven through Qt Test (offscreen): loading each kind of report, the
 // ribbon and status bar it leaves, search, zoom and the caret panels.
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_search_panel.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_search_panel.h"
 #include "platform/richtext/tab_leaders.h"
 #include "platform/system/application_title.h"
-#include "sample_pdf.h"
 #include "support/recording_interaction.h"
+#include "support/sample_pdf.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "support/widget_parts.h"
 #include "viewer/report_names.h"
-#include "viewer/viewer_window.h"
-#include "widgets/zoom_text_edit.h"
+#include "viewer/windows/viewer_window.h"
+#include "windows/zoom_text_edit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -448,22 +449,18 @@ TEST_F(ViewerWindow, CaretPanelsFollowClicksAndKeys) {
 TEST_F(ViewerWindow, UnattendedSaveAndEmailAreAnsweredAndRecorded) {
     TempFolder home;
     TempFolder temp;
-    const QByteArray previousHome = qgetenv("HOME");
-    const QByteArray previousTemp = qgetenv("TMPDIR");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("TMPDIR", temp.path().toLocal8Bit());
     const QString journalFile = work_.file(u"journal.txt"_s);
-    qputenv("VUZUVEVA_JOURNAL", journalFile.toLocal8Bit());
     work_.write(u"vendas.2018.txt"_s, plainReport);
     QDir(home.path()).mkpath(u"Documents"_s);
     {
+        ScopedEnvironment environment;
+        environment.set("HOME", home.path().toLocal8Bit());
+        environment.set("TMPDIR", temp.path().toLocal8Bit());
+        environment.set("VUZUVEVA_JOURNAL", journalFile.toLocal8Bit());
         const auto window = open({u"SUMARIO"_s, u"vendas.2018.txt"_s, u"S"_s});
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         part<QAction>(*window, u"actEmail"_s)->trigger();
     }
-    qunsetenv("VUZUVEVA_JOURNAL");
-    qputenv("HOME", previousHome);
-    qputenv("TMPDIR", previousTemp);
 
     QFile journal(journalFile);
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));

@@ -1,8 +1,8 @@
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_preview_window.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_preview_window.h"
 #include "platform/system/error.h"
-#include "sample_pdf.h"
 #include "support/recording_interaction.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
 
 #include <QFile>

@@ -2,16 +2,16 @@
 // Brazilian Portuguese catalogue; only the texts the system quotes as they stand ("Report
 // Preview", "Report Status", "Generating page %p", "Printing page %p") keep their English.
 #include "platform/pdfview/pdf_document.h"
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_preview_window.h"
-#include "platform/pdfview/pdf_search_panel.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_preview_window.h"
+#include "platform/pdfview/windows/pdf_search_panel.h"
 #include "platform/system/folders.h"
 #include "platform/system/qt_translations.h"
-#include "sample_pdf.h"
-#include "search_window.h"
+#include "support/sample_pdf.h"
+#include "support/search_window.h"
 #include "support/temp_folder.h"
-#include "widgets/status_window.h"
-#include "widgets/widget_interaction.h"
+#include "windows/status_window.h"
+#include "windows/widget_interaction.h"
 
 #include <QAbstractButton>
 #include <QApplication>

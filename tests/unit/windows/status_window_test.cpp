@@ -1,4 +1,4 @@
-#include "widgets/status_window.h"
+#include "windows/status_window.h"
 
 #include <QPushButton>
 #include <QTest>

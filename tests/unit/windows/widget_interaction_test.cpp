@@ -1,10 +1,10 @@
-#include "platform/pdfview/pdf_page_view.h"
-#include "platform/pdfview/pdf_preview_window.h"
+#include "platform/pdfview/windows/pdf_page_view.h"
+#include "platform/pdfview/windows/pdf_preview_window.h"
 #include "platform/system/application_title.h"
-#include "sample_pdf.h"
+#include "support/sample_pdf.h"
 #include "support/temp_folder.h"
-#include "widgets/status_window.h"
-#include "widgets/widget_interaction.h"
+#include "windows/status_window.h"
+#include "windows/widget_interaction.h"
 
 #include <QApplication>
 #include <QMessageBox>
