@@ -25,7 +25,7 @@ void lerEnderecos() {
     labels.empty();
     const int name = labels.requireField(u"nome"_s);
     const int address = labels.requireField(u"endereco"_s);
-    for (const QString& section : ini.numberedSections(u"DOC"_s)) {
+    ini.forEachNumberedSection(u"DOC"_s, [&](const QString& section) {
         labels.append();
         labels.setField(name, ini.readString(section, u"nome"_s));
         const QString street = ini.readString(section, u"endereco"_s);
@@ -33,7 +33,7 @@ void lerEnderecos() {
         // Two lines in one field, parted by a carriage return alone: the layout draws them.
         labels.setField(address, street + u'\r' + city);
         labels.post();
-    }
+    });
 }
 
 void gerarEnderecos() {

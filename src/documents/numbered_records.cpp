@@ -13,12 +13,13 @@ void appendNumberedRecords(const IniFile& ini, const QString& prefix, Dataset& d
     for (const QString& field : fields) {
         positions.push_back(dataset.requireField(field));
     }
-    for (const QString& section : ini.numberedSections(prefix)) {
+    ini.forEachNumberedSection(prefix, [&](const QString& section) {
         dataset.append();
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            dataset.setField(positions[static_cast<std::size_t>(i)],
-                             ini.readString(section, keys[i]));
+            // Bytes as the file holds them: the dataset keeps Windows-1252 bytes too.
+            dataset.setFieldBytes(positions[static_cast<std::size_t>(i)],
+                                  ini.readBytes(section, keys[i]));
         }
         dataset.post();
-    }
+    });
 }

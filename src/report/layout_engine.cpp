@@ -102,6 +102,15 @@ private:
     }
     bool place(BandContent content);
     void put(BandContent content);
+    // Gives the page laid out to the sink and starts an empty one, which keeps the room of
+    // the last one's list (pages of a document take about as many operations each).
+    void handOverPage() {
+        sink_->pageDone(pageNumber_, page_);
+        std::vector<PageOp> ops = std::move(page_.ops);
+        ops.clear();
+        page_ = Page();
+        page_.ops = std::move(ops);
+    }
 
     const Layout& layout_;
     const ReportParameters& parameters_;
@@ -132,6 +141,7 @@ private:
         std::optional<TextLayout::Fitted> fitted;
     };
     std::unordered_map<const BoundElement*, LastFit> lastFits_;
+    std::vector<TextOp> placedLines_; // the lines of one text, on their way into its band
 };
 
 BoundTemplate Run::bind(const TextTemplate& source) const {
@@ -348,7 +358,8 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
                              top + box.height, false});
                         return;
                     }
-                    std::vector<TextOp> lines;
+                    std::vector<TextOp>& lines = placedLines_;
+                    lines.clear();
                     text_.place(*fitted[i], element, box, lines);
                     const double ascent = metrics_.ascent(fitted[i]->font);
                     const double size = fitted[i]->font.sizePt / ptPerMm;
@@ -426,8 +437,7 @@ BandContent Run::compose(const BoundBand& band, double x, int record) {
 
 bool Run::startPage() {
     if (pageNumber_ > 0) {
-        sink_->pageDone(pageNumber_, page_);
-        page_ = Page();
+        handOverPage();
     }
     if (pageStarted_ && !pageStarted_(pageNumber_ + 1)) {
         return false;
@@ -563,6 +573,12 @@ bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) 
             for (int column = 0; column < band.columns && first + column < records; ++column) {
                 BandContent cell = compose(*detail_, left + column * (columnWidth + band.columnGap),
                                            first + column);
+                if (column == 0) {
+                    // The row starts as its first cell (most rows have only that one).
+                    cell.height = std::max(result.height, cell.height);
+                    result = std::move(cell);
+                    continue;
+                }
                 result.height = std::max(result.height, cell.height);
                 std::move(cell.items.begin(), cell.items.end(), std::back_inserter(result.items));
             }
@@ -596,8 +612,7 @@ bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) 
         return false;
     }
 
-    sink_->pageDone(pageNumber_, page_);
-    page_ = Page();
+    handOverPage();
 
     const int pages = pageNumber_;
     for (const Pending& pending : pending_) {

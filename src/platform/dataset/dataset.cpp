@@ -90,7 +90,13 @@ void Dataset::append() {
     if (pending_) {
         post();
     }
-    pendingTexts_.assign(fields_.size(), QByteArray());
+    if (pendingTexts_.size() == fields_.size()) {
+        for (QByteArray& value : pendingTexts_) {
+            value.truncate(0); // keeps its room for the next value
+        }
+    } else {
+        pendingTexts_.assign(fields_.size(), QByteArray());
+    }
     pendingBlobs_.clear();
     if (hasBlobFields_) {
         pendingBlobs_.resize(static_cast<qsizetype>(fields_.size()));
@@ -122,6 +128,18 @@ void Dataset::setField(int field, const QString& value) {
     const auto index = static_cast<std::size_t>(writableField(field, FieldKind::Text));
     // One byte a character: the first `width` characters are the first `width` bytes.
     pendingTexts_[index] = windows1252::encode(QStringView(value).left(fields_[index].width));
+}
+
+void Dataset::setFieldBytes(int field, QByteArrayView value) {
+    const auto index = static_cast<std::size_t>(writableField(field, FieldKind::Text));
+    value = value.first(std::min<qsizetype>(value.size(), fields_[index].width));
+    // Into the room the field's last value had: a reader filling thousands of records
+    // allocates nothing per value.
+    QByteArray& stored = pendingTexts_[index];
+    stored.resize(value.size());
+    if (!value.isEmpty()) {
+        std::memcpy(stored.data(), value.data(), static_cast<std::size_t>(value.size()));
+    }
 }
 
 QString Dataset::pendingText(int field) const {

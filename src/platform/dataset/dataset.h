@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     // records resolve each field once with requireField and set it by position.
     void setField(const QString& name, const QString& value);
     void setField(int field, const QString& value);
+    // The same with the value as Windows-1252 bytes (cut to the width in bytes).
+    void setFieldBytes(int field, QByteArrayView value);
     // Sets a blob field of the pending record. Same errors as setField, for a text field too.
     void setBlob(const QString& name, const QByteArray& bytes);
     // Loads a whole file into a blob field of the pending record. Throws Error when the file

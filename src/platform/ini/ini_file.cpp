@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -80,104 +81,121 @@ private:
     QVarLengthArray<char16_t, 64> folded_;
 };
 
-// The file's bytes; empty when there is no such file. Anything else that keeps the file
-// from being read is an error: reading it as empty would print blank documents and then
+// The file open for reading; none when there is no such file. Anything else that keeps the
+// file from being read is an error: reading it as empty would print blank documents and then
 // delete the input.
-QByteArray profileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+std::unique_ptr<QFile> openProfile(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         struct stat info {};
         const bool missing = ::stat(QFile::encodeName(path).constData(), &info) != 0 &&
                              (errno == ENOENT || errno == ENOTDIR);
         if (missing) {
-            return {};
+            return nullptr;
         }
         throw Error(u"Não foi possível abrir o arquivo \"%1\". %2"_s.arg(
-            path, systemReason(file.errorString())));
+            path, systemReason(file->errorString())));
     }
-    // Read into a buffer of the file's size: reading to the end grows one by doubling, which
-    // costs half as much again for a large file.
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    const qint64 read = file.read(bytes.data(), bytes.size());
-    if (read >= 0) {
-        bytes.truncate(read);
-        bytes.append(file.readAll()); // a file that grew since its size was taken
-    }
-    if (read < 0 || file.error() != QFileDevice::NoError) {
-        throw Error(u"Não foi possível ler o arquivo \"%1\". %2"_s.arg(
-            path, systemReason(file.errorString())));
-    }
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw Error(u"Não foi possível ler o arquivo \"%1\": ele tem mais de 4 GiB."_s.arg(path));
-    }
-    return bytes;
+    return file;
 }
 
-} // namespace
-
-IniFile::IniFile(const QString& path) : path_(path), bytes_(profileBytes(path)) {
-    parse();
-    indexSections();
+[[noreturn]] void throwReadError(const QFile& file) {
+    throw Error(u"Não foi possível ler o arquivo \"%1\". %2"_s.arg(
+        file.fileName(), systemReason(file.errorString())));
 }
 
-void IniFile::parse() {
-    const char* const data = bytes_.constData();
-    const qsizetype size = bytes_.size();
-    // A key takes a line: room for one a line, so that the list never grows by copying.
-    // Lines end at LF (CR LF included), or in files without one at CR.
-    const auto lines = std::count(data, data + size, '\n');
-    entries_.reserve(
-        static_cast<std::size_t>((lines > 0 ? lines : std::count(data, data + size, '\r')) + 1));
+// Reads into [data, data + size) from the file's current position up to its end; the count read.
+qsizetype readFully(QFile& file, char* data, qsizetype size) {
+    qsizetype filled = 0;
+    while (filled < size) {
+        const qint64 read = file.read(data + filled, size - filled);
+        if (read < 0 || file.error() != QFileDevice::NoError) {
+            throwReadError(file);
+        }
+        if (read == 0) {
+            break;
+        }
+        filled += read;
+    }
+    return filled;
+}
+
+// How much of a large file is held at once.
+constexpr qsizetype windowCapacity = qsizetype{1} << 20;
+
+// Calls line(begin, end) for every line of [0, size) of `data`, [begin, end) without its line
+// end; the offset where the lines not yet handed over begin. A CR, an LF or CR LF ends a
+// line. Unless `atEnd`, a last line without its line end (or ending at a CR that an LF may
+// follow) is left for a later call with more bytes.
+template <typename LineHandler>
+qsizetype forEachLine(const char* data, qsizetype size, bool atEnd, LineHandler&& line) {
     // Where to look for a byte in [from, to): its position, or -1.
     const auto position = [data](char byte, qsizetype from, qsizetype to) -> qsizetype {
         const void* found = std::memchr(data + from, byte, static_cast<std::size_t>(to - from));
         return found == nullptr ? -1 : static_cast<const char*>(found) - data;
     };
-    bool inSection = false;
-    int number = 1;
+    qsizetype begin = 0;
     qsizetype nextLf = -1; // the next LF at or after `begin`, found once for all lines before it
-    for (qsizetype begin = 0; begin < size; ++number) {
+    while (begin < size) {
         if (nextLf < begin) {
             nextLf = position('\n', begin, size);
             if (nextLf < 0) {
                 nextLf = size;
             }
         }
-        // A CR ends a line as an LF does; CR LF ends one line.
         const qsizetype cr = position('\r', begin, nextLf);
         const qsizetype end = cr < 0 ? nextLf : cr;
-        parseLine({begin, end, position('=', begin, end), position('\0', begin, end), number},
-                  inSection);
+        if (!atEnd && (end == size || end + 1 == size)) {
+            return begin; // its line end is not all there yet
+        }
+        line(begin, end);
         begin = end + (cr >= 0 && cr + 1 == nextLf ? 2 : 1);
     }
+    return size;
 }
 
-void IniFile::parseLine(Line line, bool& inSection) {
-    const char* const data = bytes_.constData();
-    qsizetype begin = line.begin;
-    qsizetype end = line.end;
+// What one line of a profile file is.
+struct ProfileLine {
+    enum class Kind {
+        Nothing,
+        Section,
+        Key,
+        NulInSectionName, // text after a NUL that Windows would drop
+        NulInKeyName,
+    };
+    Kind kind = Kind::Nothing;
+    qsizetype nameBegin = 0; // of the section or key name, trimmed
+    qsizetype nameEnd = 0;
+    qsizetype value = 0; // keys: the value, trimmed, unquoted and cut
+    qsizetype valueLength = 0;
+    bool valueHoldsNul = false;
+};
+
+// Reads the line [begin, end) of `data` (without its line end) by the profile rules.
+ProfileLine profileLine(const char* data, qsizetype begin, qsizetype end) {
+    const auto position = [data](char byte, qsizetype from, qsizetype to) -> qsizetype {
+        const void* found = std::memchr(data + from, byte, static_cast<std::size_t>(to - from));
+        return found == nullptr ? -1 : static_cast<const char*>(found) - data;
+    };
+    qsizetype equals = position('=', begin, end);
+    qsizetype nul = position('\0', begin, end);
 
     // Windows stops at the first NUL. When only NULs and trimmed characters follow, the line
     // simply ends there; when text follows, that text would be lost, so it is remembered.
-    if (line.nul >= 0 &&
-        std::all_of(data + line.nul, data + end, [](char b) { return b == 0 || isTrimmed(b); })) {
-        end = line.nul;
-        line.nul = -1;
-        if (line.equals >= end) {
-            line.equals = -1;
+    if (nul >= 0 &&
+        std::all_of(data + nul, data + end, [](char b) { return b == 0 || isTrimmed(b); })) {
+        end = nul;
+        nul = -1;
+        if (equals >= end) {
+            equals = -1;
         }
     }
 
     trim(data, begin, end);
+    ProfileLine line;
     if (begin == end || data[begin] == ';') {
-        return;
+        return line;
     }
-
-    const auto refuseNul = [&](const QString& what) {
-        throw Error(
-            u"\"%1\", linha %2: %3 contém um byte NUL (código 0) seguido de mais texto."_s.arg(
-                path_, QString::number(line.number), what));
-    };
 
     if (data[begin] == '[') {
         qsizetype close = end - 1;
@@ -185,39 +203,35 @@ void IniFile::parseLine(Line line, bool& inSection) {
             --close;
         }
         if (close > begin) {
-            if (line.nul >= 0) {
-                refuseNul(u"o cabeçalho de seção"_s);
+            if (nul >= 0) {
+                line.kind = ProfileLine::Kind::NulInSectionName;
+                return line;
             }
-            qsizetype nameBegin = begin + 1;
-            qsizetype nameEnd = close;
-            trim(data, nameBegin, nameEnd);
-            sections_.push_back({foldName(nameBegin, nameEnd),
-                                 static_cast<std::uint32_t>(nameEnd - nameBegin),
-                                 static_cast<std::uint32_t>(entries_.size()), 0});
-            inSection = true;
-            return;
+            line.kind = ProfileLine::Kind::Section;
+            line.nameBegin = begin + 1;
+            line.nameEnd = close;
+            trim(data, line.nameBegin, line.nameEnd);
+            return line;
         }
         // No ']': not a section header; Windows reads it as any other line.
     }
 
-    if (line.equals < 0) {
-        return; // not a key
+    if (equals < 0) {
+        return line; // not a key
     }
-    qsizetype nameEnd = line.equals;
+    qsizetype nameEnd = equals;
     while (nameEnd > begin && isTrimmed(data[nameEnd - 1])) {
         --nameEnd;
     }
     if (nameEnd == begin) {
-        return; // nothing before the '=': not a key either
+        return line; // nothing before the '=': not a key either
     }
-    if (line.nul >= 0 && line.nul < line.equals) {
-        refuseNul(u"o nome da chave"_s);
-    }
-    if (!inSection) {
-        return; // keys before the first section belong to none
+    if (nul >= 0 && nul < equals) {
+        line.kind = ProfileLine::Kind::NulInKeyName;
+        return line;
     }
 
-    qsizetype value = line.equals + 1;
+    qsizetype value = equals + 1;
     while (value < end && isTrimmed(data[value])) {
         ++value;
     }
@@ -227,24 +241,111 @@ void IniFile::parseLine(Line line, bool& inSection) {
         ++value;
         valueLength -= 2;
     }
-    valueLength = std::min(valueLength, maxValueLength);
-
-    entries_.push_back({static_cast<std::uint32_t>(begin),
-                        static_cast<std::uint32_t>(nameEnd - begin),
-                        static_cast<std::uint32_t>(value), static_cast<std::uint16_t>(valueLength),
-                        line.nul >= value && line.nul < value + valueLength});
-    ++sections_.back().entryCount;
+    line.kind = ProfileLine::Kind::Key;
+    line.nameBegin = begin;
+    line.nameEnd = nameEnd;
+    line.value = value;
+    line.valueLength = std::min(valueLength, IniFile::maxValueLength);
+    line.valueHoldsNul = nul >= value && nul < value + line.valueLength;
+    return line;
 }
 
-std::uint32_t IniFile::foldName(qsizetype begin, qsizetype end) {
-    const qsizetype offset = folded_.size();
-    folded_.resize(offset + (end - begin));
-    char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
-    const std::array<char16_t, 256>& folds = foldedBytes();
-    for (qsizetype i = begin; i < end; ++i) {
-        *out++ = folds[static_cast<unsigned char>(bytes_[i])];
+} // namespace
+
+IniFile::IniFile(const QString& path) : path_(path), file_(openProfile(path)) {
+    if (file_ != nullptr) {
+        scanSections(*file_);
     }
-    return static_cast<std::uint32_t>(offset);
+    indexSections();
+}
+
+IniFile::~IniFile() = default;
+
+void IniFile::scanSections(QFile& file) {
+    // The file goes through window_ once, a window at a time; a file that fits in one stays
+    // there, and the file is closed.
+    window_.resize(windowCapacity);
+    qsizetype filled = 0;
+    std::uint64_t base = 0; // the file offset of window_'s first byte
+    bool atEnd = false;
+    int number = 1;
+    const std::array<char16_t, 256>& folds = foldedBytes();
+    for (;;) {
+        const qsizetype read = readFully(file, window_.data() + filled, window_.size() - filled);
+        filled += read;
+        atEnd = filled < window_.size();
+        if (base + static_cast<std::uint64_t>(filled) > std::numeric_limits<std::uint32_t>::max()) {
+            throw Error(
+                u"Não foi possível ler o arquivo \"%1\": ele tem mais de 4 GiB."_s.arg(path_));
+        }
+        const char* const data = window_.constData();
+        const qsizetype consumed =
+            forEachLine(data, filled, atEnd, [&](qsizetype begin, qsizetype end) {
+                const ProfileLine line = profileLine(data, begin, end);
+                switch (line.kind) {
+                case ProfileLine::Kind::Nothing:
+                    break;
+                case ProfileLine::Kind::Section: {
+                    const auto at =
+                        static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(begin));
+                    if (!sections_.empty()) {
+                        sections_.back().end = at;
+                    }
+                    // Its keys begin with the header's line end, which reads as an empty line.
+                    const qsizetype offset = folded_.size();
+                    folded_.resize(offset + (line.nameEnd - line.nameBegin));
+                    char16_t* out = reinterpret_cast<char16_t*>(folded_.data()) + offset;
+                    for (qsizetype i = line.nameBegin; i < line.nameEnd; ++i) {
+                        *out++ = folds[static_cast<unsigned char>(data[i])];
+                    }
+                    const auto keysBegin =
+                        static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(end));
+                    sections_.push_back({static_cast<std::uint32_t>(offset),
+                                         static_cast<std::uint32_t>(line.nameEnd - line.nameBegin),
+                                         0, keysBegin, keysBegin});
+                    break;
+                }
+                case ProfileLine::Kind::Key:
+                    // Keys before the first section belong to none.
+                    if (!sections_.empty()) {
+                        sections_.back().holdsKey = 1;
+                    }
+                    break;
+                case ProfileLine::Kind::NulInSectionName:
+                case ProfileLine::Kind::NulInKeyName:
+                    throw Error(
+                        u"\"%1\", linha %2: %3 contém um byte NUL (código 0) seguido de mais texto."_s
+                            .arg(path_, QString::number(number),
+                                 line.kind == ProfileLine::Kind::NulInSectionName
+                                     ? u"o cabeçalho de seção"_s
+                                     : u"o nome da chave"_s));
+                }
+                ++number;
+            });
+        if (atEnd) {
+            break;
+        }
+        if (consumed == 0) {
+            window_.resize(window_.size() * 2); // a line longer than the window
+        } else {
+            std::memmove(window_.data(), window_.constData() + consumed,
+                         static_cast<std::size_t>(filled - consumed));
+            base += static_cast<std::uint64_t>(consumed);
+            filled -= consumed;
+        }
+    }
+    const auto size = static_cast<std::uint32_t>(base + static_cast<std::uint64_t>(filled));
+    if (!sections_.empty()) {
+        sections_.back().end = size;
+    }
+    if (base == 0) {
+        window_.truncate(filled);
+        window_.squeeze();
+        windowBegin_ = 0;
+        file_.reset();
+    } else {
+        window_ = QByteArray();
+    }
 }
 
 void IniFile::indexSections() {
@@ -278,15 +379,60 @@ const IniFile::Section* IniFile::findSection(const QString& section) const {
                                  : &sections_[static_cast<std::size_t>(lastSectionFound_)];
 }
 
+QByteArrayView IniFile::fileBytes(std::uint32_t begin, std::uint32_t end) const {
+    const std::uint64_t windowEnd = std::uint64_t{windowBegin_} + std::uint64_t(window_.size());
+    if (begin >= windowBegin_ && end <= windowEnd) {
+        return QByteArrayView(window_).sliced(begin - windowBegin_, end - begin);
+    }
+    // Only a file larger than one window is still open. Sections are mostly read in the order
+    // of the file: a window from this one on serves the next ones too.
+    Q_ASSERT(file_ != nullptr);
+    window_.resize(std::max<qsizetype>(end - begin, windowCapacity));
+    windowBegin_ = 0;
+    if (!file_->seek(begin)) {
+        window_.clear();
+        throwReadError(*file_);
+    }
+    const qsizetype read = readFully(*file_, window_.data(), window_.size());
+    window_.truncate(read);
+    windowBegin_ = begin;
+    if (read < end - begin) {
+        throw Error(
+            u"Não foi possível ler o arquivo \"%1\": ele foi alterado durante a leitura."_s.arg(
+                path_));
+    }
+    return QByteArrayView(window_).first(end - begin);
+}
+
+void IniFile::readSectionKeys(const Section& section) const {
+    keysOf_ = nullptr;
+    entries_.clear();
+    sectionBytes_ = fileBytes(section.begin, section.end);
+    const char* const data = sectionBytes_.data();
+    forEachLine(data, sectionBytes_.size(), true, [&](qsizetype begin, qsizetype end) {
+        const ProfileLine line = profileLine(data, begin, end);
+        if (line.kind == ProfileLine::Kind::Key) {
+            entries_.push_back({static_cast<std::uint32_t>(line.nameBegin),
+                                static_cast<std::uint32_t>(line.nameEnd - line.nameBegin),
+                                static_cast<std::uint32_t>(line.value),
+                                static_cast<std::uint16_t>(line.valueLength), line.valueHoldsNul});
+        }
+    });
+    keysOf_ = &section;
+}
+
 const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
     const Section* s = findSection(section);
-    if (s == nullptr) {
+    if (s == nullptr || s->holdsKey == 0) {
         return nullptr;
+    }
+    if (keysOf_ != s) {
+        readSectionKeys(*s);
     }
     const RequestedName wanted(key);
     const QStringView name = wanted.view();
     const std::array<char16_t, 256>& folds = foldedBytes();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(bytes_.constData());
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(sectionBytes_.data());
     const auto sameName = [&](const Entry& entry) {
         if (entry.nameLength != name.size()) {
             return false;
@@ -299,22 +445,28 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
         }
         return true;
     };
-    const auto first = entries_.begin() + s->firstEntry;
-    const auto found = std::find_if(first, first + s->entryCount, sameName);
-    return found == first + s->entryCount ? nullptr : &*found;
+    const auto found = std::find_if(entries_.begin(), entries_.end(), sameName);
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+QByteArrayView IniFile::valueBytes(const Entry& entry, const QString& section,
+                                   const QString& key) const {
+    if (entry.valueHoldsNul) {
+        throw Error(u"\"%1\": o valor da chave \"%2\" na seção [%3] contém um byte NUL (código 0) "
+                    u"seguido de mais texto."_s.arg(path_, key, section));
+    }
+    return sectionBytes_.sliced(entry.value, entry.valueLength);
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     const Entry* entry = find(section, key);
-    if (entry == nullptr) {
-        return defaultValue;
-    }
-    if (entry->valueHoldsNul) {
-        throw Error(u"\"%1\": o valor da chave \"%2\" na seção [%3] contém um byte NUL (código 0) "
-                    u"seguido de mais texto."_s.arg(path_, key, section));
-    }
-    return windows1252::decode(QByteArrayView(bytes_).sliced(entry->value, entry->valueLength));
+    return entry == nullptr ? defaultValue : windows1252::decode(valueBytes(*entry, section, key));
+}
+
+QByteArrayView IniFile::readBytes(const QString& section, const QString& key) const {
+    const Entry* entry = find(section, key);
+    return entry == nullptr ? QByteArrayView() : valueBytes(*entry, section, key);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -327,16 +479,11 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 
 bool IniFile::sectionExists(const QString& section) const {
     const Section* s = findSection(section);
-    return s != nullptr && s->entryCount > 0;
+    return s != nullptr && s->holdsKey != 0;
 }
 
 QStringList IniFile::numberedSections(const QString& prefix) const {
     QStringList sections;
-    for (int number = 1;; ++number) {
-        QString name = prefix + QString::number(number);
-        if (!sectionExists(name)) {
-            return sections;
-        }
-        sections.append(std::move(name));
-    }
+    forEachNumberedSection(prefix, [&sections](const QString& name) { sections.append(name); });
+    return sections;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace pdf {
 
@@ -26,6 +27,22 @@ constexpr std::array<bool, 256> escaped = [] {
     return table;
 }();
 
+// "00" to "99".
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> table{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        table[2 * n] = static_cast<char>('0' + n / 10);
+        table[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return table;
+}();
+
+// Writes the two digits of `n` (below 100) at `p`; the position after them.
+inline char* appendDigitPair(char* p, std::uint32_t n) {
+    std::memcpy(p, &digitPairs[2 * n], 2);
+    return p + 2;
+}
+
 } // namespace
 
 double ContentStream::appendNumber(std::string& out, double value) {
@@ -39,30 +56,32 @@ double ContentStream::appendNumber(std::string& out, double value) {
     if (negative && scaled != 0) {
         *p++ = '-';
     }
-    std::uint32_t whole = scaled / static_cast<std::uint32_t>(scale);
-    std::uint32_t fraction = scaled % static_cast<std::uint32_t>(scale);
-    // The whole part, at most five digits.
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    while (count > 0) {
-        *p++ = digits[--count];
+    const std::uint32_t whole = scaled / static_cast<std::uint32_t>(scale);
+    const std::uint32_t fraction = scaled % static_cast<std::uint32_t>(scale);
+    // The whole part, at most five digits, two digits a look-up: every page writes a few
+    // thousand numbers.
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        p = appendDigitPair(p, whole);
+    } else if (whole < 1000) {
+        *p++ = static_cast<char>('0' + whole / 100);
+        p = appendDigitPair(p, whole % 100);
+    } else if (whole < 10000) {
+        p = appendDigitPair(p, whole / 100);
+        p = appendDigitPair(p, whole % 100);
+    } else {
+        *p++ = static_cast<char>('0' + whole / 10000);
+        p = appendDigitPair(p, whole / 100 % 100);
+        p = appendDigitPair(p, whole % 100);
     }
     if (fraction != 0) {
         *p++ = '.';
-        char* const first = p;
-        // Divisions by constants, which compile to multiplications.
-        p[0] = static_cast<char>('0' + fraction / 10000);
-        p[1] = static_cast<char>('0' + fraction / 1000 % 10);
-        p[2] = static_cast<char>('0' + fraction / 100 % 10);
-        p[3] = static_cast<char>('0' + fraction / 10 % 10);
-        p[4] = static_cast<char>('0' + fraction % 10);
-        p += 5;
-        while (p > first && p[-1] == '0') {
-            --p; // no trailing zeros
+        *p++ = static_cast<char>('0' + fraction / 10000);
+        p = appendDigitPair(p, fraction / 100 % 100);
+        p = appendDigitPair(p, fraction % 100);
+        while (p[-1] == '0') {
+            --p; // no trailing zeros; the fraction is not 0, so a digit stays
         }
     }
     out.append(buffer, static_cast<std::size_t>(p - buffer));

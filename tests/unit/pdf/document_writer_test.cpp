@@ -53,6 +53,11 @@ TEST(ContentStream, NumbersHaveAtMostFiveDecimalsWithinThePdfLimits) {
         {-1e12, "-32767"},
         {100, "100"},
         {0.93333333, "0.93333"},
+        // Every count of digits before the point, zeros inside both parts.
+        {10.5, "10.5"},
+        {1000.25, "1000.25"},
+        {20408.00501, "20408.00501"},
+        {-9099.0909, "-9099.0909"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -260,3 +260,42 @@ TEST(IniFile, AFileThatExistsButCannotBeReadIsAnErrorWithItsReason) {
     const QString plain = folder.write(u"plain.txt"_s, "x");
     EXPECT_FALSE(IniFile(plain + u"/x.ini"_s).sectionExists(u"S"_s));
 }
+
+TEST(IniFile, AFileLargerThanTheReadersWindowReadsAsASmallOneInAnyOrder) {
+    // The reader holds 1 MiB of a large file at a time. Here: a CR LF cut by the first
+    // window's edge, lines ending every way across later edges, a line and a section larger
+    // than a window, and reads forward, backward and by name.
+    QByteArray file = "[FIRST]\r\nk=first\r\n;";
+    file += QByteArray((1 << 20) - 1 - file.size(), 'c');
+    file += "\r\n[SECOND]\r\nk=second\r\n";
+    const char* const lineEnds[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    const int count = 30000;
+    const auto value = [](int n) -> QString {
+        return QString::number(n) + u'-' + QString(n % 97, QChar(u'a' + n % 26));
+    };
+    for (int n = 1; n <= count; ++n) {
+        const char* end = lineEnds[n % 4];
+        file += "[DOC" + QByteArray::number(n) + ']' + end + "other=x" + end +
+                "k = " + value(n).toLatin1() + end;
+        if (n == count / 2) {
+            file += ';' + QByteArray(3 << 20, 'c') + "\r\n"; // a line of three windows
+            file += "big=" + QByteArray(2 << 20, 'b') + "\r\n";
+        }
+    }
+    file += "[LAST]\nk=last";
+    const TempFolder folder;
+    const IniFile ini(folder.write(u"large.ini"_s, file));
+
+    EXPECT_EQ(ini.numberedSections(u"doc"_s).size(), count);
+    for (int n = 1; n <= count; ++n) {
+        ASSERT_EQ(ini.readString(u"DOC"_s + QString::number(n), u"K"_s), value(n)) << n;
+    }
+    EXPECT_EQ(ini.readString(u"DOC"_s + QString::number(count / 2), u"big"_s),
+              QString(IniFile::maxValueLength, u'b'));
+    for (int n = count; n >= 1; n -= 7) {
+        ASSERT_EQ(ini.readString(u"doc"_s + QString::number(n), u"k"_s), value(n)) << n;
+    }
+    EXPECT_EQ(ini.readString(u"last"_s, u"k"_s), u"last"_s);
+    EXPECT_EQ(ini.readString(u"first"_s, u"k"_s), u"first"_s);
+    EXPECT_EQ(ini.readString(u"second"_s, u"k"_s), u"second"_s);
+}
