@@ -149,15 +149,16 @@ void ContentStream::moveLineTo(double x, double y) {
     advanceTo(p);
 }
 
-template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteAt byteAt) {
+template <typename Unit, typename ToByte>
+void ContentStream::showString(const Unit* units, qsizetype count, ToByte toByte) {
     if (count == 0) {
         return;
     }
     // Written in place: four bytes at most a character, and the brackets and operator.
     char* p = room(static_cast<std::size_t>(count) * 4 + 6);
     *p++ = '(';
-    for (qsizetype i = 0; i < count; ++i) {
-        const unsigned char c = byteAt(i);
+    for (const Unit* unit = units; unit != units + count; ++unit) {
+        const unsigned char c = toByte(*unit);
         if (escaped[c]) {
             *p++ = '\\';
             *p++ = static_cast<char>('0' + (c >> 6));
@@ -175,15 +176,15 @@ template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteA
 
 void ContentStream::showTextAt(double x, double y, QStringView text) {
     moveLineTo(x, y);
-    showString(text.size(), [text](qsizetype i) {
-        const char16_t unit = text[i].unicode();
+    showString(text.utf16(), text.size(), [](char16_t unit) {
         return unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
     });
 }
 
 void ContentStream::showBytesAt(double x, double y, QByteArrayView bytes) {
     moveLineTo(x, y);
-    showString(bytes.size(), [bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); });
+    showString(bytes.data(), bytes.size(),
+               [](char byte) { return static_cast<unsigned char>(byte); });
 }
 
 void ContentStream::setFillRgb(double red, double green, double blue) {

@@ -59,8 +59,9 @@ public:
 
 private:
     void moveLineTo(double x, double y);
-    // Writes "(...) Tj" for the bytes that `byteAt(i)` gives for i below `count`.
-    template <typename ByteAt> void showString(qsizetype count, ByteAt byteAt);
+    // Writes "(...) Tj" for the bytes that `toByte` gives for the `count` units at `units`.
+    template <typename Unit, typename ToByte>
+    void showString(const Unit* units, qsizetype count, ToByte toByte);
     // The number and a blank after it.
     void number(double value);
 
