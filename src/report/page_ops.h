@@ -15,13 +15,17 @@
 // numbers filled in, bar codes turned into bars). The PDF renderer only draws them.
 namespace report {
 
+// Black as a constant: QColor(Qt::black) is made by a library call, and every operation of
+// every page starts with its default colour.
+inline constexpr QColor black(0, 0, 0);
+
 // One line of text; `baseline` is the y of its baseline. `wordSpacingPt` widens each blank
 // (justified lines). `strikeWidth` above 0: a line of that length (mm) through the letters.
 struct TextOp {
     double x = 0;
     double baseline = 0;
     Font font;
-    QColor color = Qt::black;
+    QColor color = black;
     QString text;
     double wordSpacingPt = 0;
     double strikeWidth = 0;
@@ -43,7 +47,7 @@ struct ImageOp {
 struct LineOp {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double widthPt = 0.5;
-    QColor color = Qt::black;
+    QColor color = black;
 };
 
 // A rectangle: stroked when `strokeWidthPt` > 0, filled when `fill` is set (bars are filled
@@ -51,7 +55,7 @@ struct LineOp {
 struct RectOp {
     Box box;
     double strokeWidthPt = 0;
-    QColor stroke = Qt::black;
+    QColor stroke = black;
     std::optional<QColor> fill;
 };
 

@@ -154,8 +154,8 @@ private:
     int face_ = -1;
     double size_ = 0;
     double wordSpace_ = 0;
-    QColor fill_ = Qt::black; // the PDF's initial colours and line width
-    QColor stroke_ = Qt::black;
+    QColor fill_ = black; // the PDF's initial colours and line width
+    QColor stroke_ = black;
     double lineWidth_ = 1;
 };
 

@@ -204,9 +204,14 @@ void TextLayout::place(const Fitted& text, const TextElement& element, const Box
             break;
         case Alignment::Justify: {
             op.x = box.x;
-            const auto blanks = line.text.count(u' ');
-            if (!line.endsParagraph && blanks > 0 && lineWidth < box.width) {
-                op.wordSpacingPt = (box.width - lineWidth) / static_cast<double>(blanks) * ptPerMm;
+            if (!line.endsParagraph && lineWidth < box.width) {
+                // Counted here rather than by QString::count, which goes through the
+                // case-aware search: every justified line of a long document passes here.
+                const auto blanks = std::count(line.text.cbegin(), line.text.cend(), u' ');
+                if (blanks > 0) {
+                    op.wordSpacingPt =
+                        (box.width - lineWidth) / static_cast<double>(blanks) * ptPerMm;
+                }
             }
             break;
         }

@@ -429,8 +429,8 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     if (keysOf_ != s) {
         readSectionKeys(*s);
     }
-    const RequestedName wanted(key);
-    const QStringView name = wanted.view();
+    // Folded character by character as compared: a lookup makes no folded copy of the name.
+    const QStringView name = withoutBlanks(key);
     const std::array<char16_t, 256>& folds = foldedBytes();
     const auto* const bytes = reinterpret_cast<const unsigned char*>(sectionBytes_.data());
     const auto sameName = [&](const Entry& entry) {
@@ -439,7 +439,7 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
         }
         const unsigned char* const own = bytes + entry.name;
         for (qsizetype i = 0; i < name.size(); ++i) {
-            if (folds[own[i]] != name[i].unicode()) {
+            if (folds[own[i]] != folded(name[i].unicode())) {
                 return false;
             }
         }

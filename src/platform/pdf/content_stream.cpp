@@ -43,16 +43,17 @@ inline char* appendDigitPair(char* p, std::uint32_t n) {
     return p + 2;
 }
 
-} // namespace
+// The most a number takes: a sign, five digits, the point and five decimals.
+constexpr std::size_t maxNumberLength = 12;
 
-double ContentStream::appendNumber(std::string& out, double value) {
+// Writes `value` at `p` as ContentStream::appendNumber describes; the position after it.
+// `written` receives the value as written.
+char* writeNumber(char* p, double value, double& written) {
     // Rounded half away from zero. At most 32767 x 10^5 in magnitude: fits 32 bits unsigned.
     const double scaledValue = std::clamp(value, -maxReal, maxReal) * static_cast<double>(scale);
     const bool negative = scaledValue < 0;
     auto scaled = static_cast<std::uint32_t>(negative ? 0.5 - scaledValue : scaledValue + 0.5);
     const double magnitude = static_cast<double>(scaled) / static_cast<double>(scale);
-    char buffer[16];
-    char* p = buffer;
     if (negative && scaled != 0) {
         *p++ = '-';
     }
@@ -84,49 +85,80 @@ double ContentStream::appendNumber(std::string& out, double value) {
             --p; // no trailing zeros; the fraction is not 0, so a digit stays
         }
     }
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
-    return negative ? -magnitude : magnitude;
+    written = negative ? -magnitude : magnitude;
+    return p;
+}
+
+} // namespace
+
+double ContentStream::appendNumber(std::string& out, double value) {
+    char buffer[maxNumberLength];
+    double written = 0;
+    const char* const end = writeNumber(buffer, value, written);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return written;
+}
+
+void ContentStream::grow(std::size_t count) {
+    // Doubled, so that a page's stream is copied a few times at most as it grows.
+    out_.resize(std::max({out_.size() * 2, used_ + count, std::size_t{4096}}));
+}
+
+void ContentStream::number(double value) {
+    double written = 0;
+    char* p = writeNumber(room(maxNumberLength + 1), value, written);
+    *p++ = ' ';
+    advanceTo(p);
 }
 
 void ContentStream::beginText() {
-    out_ += "BT\n";
+    put("BT\n");
     lineX_ = 0;
     lineY_ = 0;
 }
 
 void ContentStream::setFont(const char* font, double sizePt) {
-    out_ += '/';
-    out_ += font;
-    out_ += ' ';
+    const std::size_t length = std::strlen(font);
+    char* p = room(length + 2);
+    *p++ = '/';
+    std::memcpy(p, font, length);
+    p += length;
+    *p++ = ' ';
+    advanceTo(p);
     number(sizePt);
-    out_ += "Tf\n";
+    put("Tf\n");
 }
 
 void ContentStream::setWordSpacing(double pt) {
     number(pt);
-    out_ += "Tw\n";
+    put("Tw\n");
 }
 
 void ContentStream::moveLineTo(double x, double y) {
     // Relative to the line start as written, so that rounding never adds up along a page.
-    lineX_ += appendNumber(out_, x - lineX_);
-    out_ += ' ';
-    lineY_ += appendNumber(out_, y - lineY_);
-    out_ += " Td\n";
+    char* p = room(2 * maxNumberLength + 5);
+    double written = 0;
+    p = writeNumber(p, x - lineX_, written);
+    lineX_ += written;
+    *p++ = ' ';
+    p = writeNumber(p, y - lineY_, written);
+    lineY_ += written;
+    for (const char ch : {' ', 'T', 'd', '\n'}) {
+        *p++ = ch;
+    }
+    advanceTo(p);
 }
 
-template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteAt byteAt) {
+template <typename Unit, typename ToByte>
+void ContentStream::showString(const Unit* units, qsizetype count, ToByte toByte) {
     if (count == 0) {
         return;
     }
     // Written in place: four bytes at most a character, and the brackets and operator.
-    const std::size_t start = out_.size();
-    out_.resize(start + static_cast<std::size_t>(count) * 4 + 6);
-    char* const begin = out_.data() + start;
-    char* p = begin;
+    char* p = room(static_cast<std::size_t>(count) * 4 + 6);
     *p++ = '(';
-    for (qsizetype i = 0; i < count; ++i) {
-        const unsigned char c = byteAt(i);
+    for (const Unit* unit = units; unit != units + count; ++unit) {
+        const unsigned char c = toByte(*unit);
         if (escaped[c]) {
             *p++ = '\\';
             *p++ = static_cast<char>('0' + (c >> 6));
@@ -139,51 +171,51 @@ template <typename ByteAt> void ContentStream::showString(qsizetype count, ByteA
     for (const char ch : {')', ' ', 'T', 'j', '\n'}) {
         *p++ = ch;
     }
-    out_.resize(start + static_cast<std::size_t>(p - begin));
+    advanceTo(p);
 }
 
 void ContentStream::showTextAt(double x, double y, QStringView text) {
     moveLineTo(x, y);
-    showString(text.size(), [text](qsizetype i) {
-        const char16_t unit = text[i].unicode();
+    showString(text.utf16(), text.size(), [](char16_t unit) {
         return unit < 0x80 ? static_cast<unsigned char>(unit) : windows1252::byteOf(unit);
     });
 }
 
 void ContentStream::showBytesAt(double x, double y, QByteArrayView bytes) {
     moveLineTo(x, y);
-    showString(bytes.size(), [bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); });
+    showString(bytes.data(), bytes.size(),
+               [](char byte) { return static_cast<unsigned char>(byte); });
 }
 
 void ContentStream::setFillRgb(double red, double green, double blue) {
     number(red);
     number(green);
     number(blue);
-    out_ += "rg\n";
+    put("rg\n");
 }
 
 void ContentStream::setStrokeRgb(double red, double green, double blue) {
     number(red);
     number(green);
     number(blue);
-    out_ += "RG\n";
+    put("RG\n");
 }
 
 void ContentStream::setLineWidth(double pt) {
     number(pt);
-    out_ += "w\n";
+    put("w\n");
 }
 
 void ContentStream::moveTo(double x, double y) {
     number(x);
     number(y);
-    out_ += "m\n";
+    put("m\n");
 }
 
 void ContentStream::lineTo(double x, double y) {
     number(x);
     number(y);
-    out_ += "l\n";
+    put("l\n");
 }
 
 void ContentStream::rectangle(double x, double y, double width, double height) {
@@ -191,30 +223,33 @@ void ContentStream::rectangle(double x, double y, double width, double height) {
     number(y);
     number(width);
     number(height);
-    out_ += "re\n";
+    put("re\n");
 }
 
 void ContentStream::setDash(double on, double off) {
     if (on <= 0) {
-        out_ += "[] 0 d\n";
+        put("[] 0 d\n");
         return;
     }
-    out_ += '[';
+    put("[");
     number(on);
-    appendNumber(out_, off);
-    out_ += "] 0 d\n";
+    double written = 0;
+    advanceTo(writeNumber(room(maxNumberLength), off, written));
+    put("] 0 d\n");
 }
 
 void ContentStream::drawImage(const char* name, double x, double y, double width, double height) {
-    out_ += "q\n";
+    put("q\n");
     number(width);
-    out_ += "0 0 ";
+    put("0 0 ");
     number(height);
     number(x);
     number(y);
-    out_ += "cm\n/";
-    out_ += name;
-    out_ += " Do\nQ\n";
+    put("cm\n/");
+    const std::size_t length = std::strlen(name);
+    std::memcpy(room(length), name, length);
+    used_ += length;
+    put(" Do\nQ\n");
 }
 
 } // namespace pdf

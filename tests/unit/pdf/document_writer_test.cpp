@@ -94,6 +94,33 @@ TEST(ContentStream, DashesAndPicturesAreWrittenAsTheirOperators) {
               QByteArrayView("[3 1.5] 0 d\n[] 0 d\nq\n30.5 0 0 40 10 20 cm\n/X2 Do\nQ\n"));
 }
 
+// The stream writes into room it keeps: what it grows through stays whole, a string longer
+// than all the room so far fits, and a cleared stream starts again from nothing.
+TEST(ContentStream, AGrowingStreamKeepsEveryOperatorAndStartsAfreshWhenCleared) {
+    ContentStream stream;
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        stream.moveTo(i, 0.5);
+        stream.stroke();
+        expected += std::to_string(i) + " 0.5 m\nS\n";
+    }
+    const QString longText(20000, u'(');
+    stream.beginText();
+    stream.showTextAt(1, 2, longText);
+    stream.endText();
+    std::string escapedText;
+    for (int i = 0; i < longText.size(); ++i) {
+        escapedText += "\\050";
+    }
+    expected += "BT\n1 2 Td\n(" + escapedText + ") Tj\nET\n";
+    EXPECT_EQ(stream.bytes(), QByteArrayView(expected.data(), std::ssize(expected)));
+
+    stream.clear();
+    EXPECT_TRUE(stream.isEmpty());
+    stream.setLineWidth(0.75);
+    EXPECT_EQ(stream.bytes(), QByteArrayView("0.75 w\n"));
+}
+
 // Every object the cross-reference table lists starts where its entry says, the table
 // starts where startxref says, and poppler and qpdf read the file: fonts, both kinds of
 // picture, a page drawn onto later, compressed and plain.
