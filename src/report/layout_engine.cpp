@@ -355,8 +355,14 @@ private:
     QString value(std::size_t i) const {
         return run_.evaluate(band_.elements[i].value, record_, page_, 0);
     }
+    // Builds the item in its place in the list: moving a finished one in costs a move of
+    // its operation.
     void add(PageOp op, double top, double bottom, bool breakable) {
-        content_.items.push_back({std::move(op), top, bottom, breakable});
+        BandItem& item = content_.items.emplace_back();
+        item.content.emplace<PageOp>(std::move(op));
+        item.top = top;
+        item.bottom = bottom;
+        item.breakable = breakable;
     }
 
     Run& run_;
@@ -397,8 +403,10 @@ void Run::BandComposition::layOut(std::size_t i, const TextElement& element) {
     if (!fitted_[i]) {
         std::vector<Pending>& pending = run_.pending_;
         pending.push_back({&band_.elements[i], &element, record_, 0, box});
-        content_.items.push_back(
-            {PendingText{static_cast<int>(pending.size() - 1), box}, top, top + box.height, false});
+        BandItem& item = content_.items.emplace_back();
+        item.content = PendingText{static_cast<int>(pending.size() - 1), box};
+        item.top = top;
+        item.bottom = top + box.height;
         return;
     }
     const TextLayout::Fitted& fitted = *fitted_[i];
