@@ -86,12 +86,18 @@ private:
     }
 
     std::vector<Extent> placeShown(const BoundBand& band, int record) const;
+    class BandComposition;
     BandContent compose(const BoundBand& band, double x, int record);
     // The text set for its box; valid until the element is set again.
     const TextLayout::Fitted& fitText(const BoundElement& bound, const TextElement& element,
                                       const QString& value, const Box& box, int record);
     [[noreturn]] void failOverflow(const BoundElement& bound, int record,
                                    const TextLayout::Fitted& fitted, const Box& box) const;
+
+    void bindBands();
+    bool placeDetail();
+    BandContent composeRow(int first, double columnWidth);
+    void drawPageNumbers();
 
     bool startPage();
     double room() const { return footerTop_ - y_; }
@@ -288,151 +294,198 @@ std::vector<Extent> Run::placeShown(const BoundBand& band, int record) const {
     return placed;
 }
 
+// One band laid out for one record: the state its elements share while they are set, and one
+// step for each kind of element. Lives for one call of `Run::compose`.
+class Run::BandComposition {
+public:
+    BandComposition(Run& run, const BoundBand& band, double x, int record)
+        : run_(run), band_(band), x_(x), record_(record), page_(run.pageNumber_),
+          placed_(band.conditions.empty() ? std::vector<Extent>() : run.placeShown(band, record)),
+          extents_(placed_.empty() ? band.designed : placed_),
+          fitted_(band.elements.size(), nullptr), growth_(band.elements.size(), 0.0) {}
+    BandComposition(const BandComposition&) = delete;
+    BandComposition& operator=(const BandComposition&) = delete;
+
+    BandContent compose() {
+        if (fitTexts()) {
+            geometry_ = pushDown(extents_, band_.band->height, growth_);
+        }
+        content_.height = band_.band->height + geometry_.heightGrowth;
+        content_.items.reserve(band_.elements.size() * 2);
+        for (std::size_t i = 0; i < band_.elements.size(); ++i) {
+            if (shown(i)) {
+                std::visit([this, i](const auto& element) { layOut(i, element); },
+                           *band_.elements[i].element);
+            }
+        }
+        return std::move(content_);
+    }
+
+private:
+    // Sets the texts first, to know how much each grows; true when one does.
+    bool fitTexts();
+
+    void layOut(std::size_t i, const TextElement& element);
+    void layOut(std::size_t i, const ImageElement& element);
+    void layOut(std::size_t i, const BarcodeElement& element);
+    void layOut(std::size_t i, const LineElement& element);
+    void layOut(std::size_t i, const RectElement& element);
+
+    bool shown(std::size_t i) const { return extents_[i].shown; }
+    // How far an element's left and right edges moved sideways.
+    double leftMove(std::size_t i) const { return extents_[i].left - band_.designed[i].left; }
+    double rightMove(std::size_t i) const { return extents_[i].right - band_.designed[i].right; }
+    Box across(std::size_t i, const Box& designed) const {
+        return Box{x_ + designed.x + leftMove(i), designed.y,
+                   designed.width + rightMove(i) - leftMove(i), designed.height};
+    }
+    // Where a designed height lies after the texts above it grew: a top, or a frame's bottom.
+    double moved(std::size_t i, double y) const {
+        return geometry_.shifts.empty() ? y : y + geometry_.shifts[i];
+    }
+    double movedBottom(std::size_t i, double y) const {
+        return geometry_.shifts.empty() ? y : y + geometry_.bottomShifts[i];
+    }
+    // `box` at its place across the band and moved down.
+    Box placedBox(std::size_t i, const Box& designed) const {
+        Box box = across(i, designed);
+        box.y = moved(i, designed.y);
+        return box;
+    }
+    QString value(std::size_t i) const {
+        return run_.evaluate(band_.elements[i].value, record_, page_, 0);
+    }
+    // Builds the item in its place in the list: moving a finished one in costs a move of
+    // its operation.
+    void add(PageOp op, double top, double bottom, bool breakable) {
+        BandItem& item = content_.items.emplace_back();
+        item.content.emplace<PageOp>(std::move(op));
+        item.top = top;
+        item.bottom = bottom;
+        item.breakable = breakable;
+    }
+
+    Run& run_;
+    const BoundBand& band_;
+    const double x_;
+    const int record_;
+    const int page_;
+    // Where each element lies across the band: as designed unless the band has conditions.
+    const std::vector<Extent> placed_;
+    const std::vector<Extent>& extents_;
+    std::vector<const TextLayout::Fitted*> fitted_; // null for page numbers and non-texts
+    std::vector<double> growth_;
+    BandGeometry geometry_;
+    BandContent content_;
+};
+
+bool Run::BandComposition::fitTexts() {
+    bool grows = false;
+    for (std::size_t i = 0; i < band_.elements.size(); ++i) {
+        const BoundElement& bound = band_.elements[i];
+        const auto* text = std::get_if<TextElement>(bound.element);
+        if (text == nullptr || !shown(i) || bound.value.usesPageNumbers) {
+            continue; // only texts grow; page numbers are set into their box at the end
+        }
+        const Box box = across(i, text->box);
+        fitted_[i] = &run_.fitText(bound, *text, value(i), box, record_);
+        if (fitted_[i]->height > box.height + tolerance) {
+            growth_[i] = fitted_[i]->height - box.height;
+            grows = true;
+        }
+    }
+    return grows;
+}
+
+void Run::BandComposition::layOut(std::size_t i, const TextElement& element) {
+    const Box box = placedBox(i, element.box);
+    const double top = box.y;
+    if (!fitted_[i]) {
+        std::vector<Pending>& pending = run_.pending_;
+        pending.push_back({&band_.elements[i], &element, record_, 0, box});
+        BandItem& item = content_.items.emplace_back();
+        item.content = PendingText{static_cast<int>(pending.size() - 1), box};
+        item.top = top;
+        item.bottom = top + box.height;
+        return;
+    }
+    const TextLayout::Fitted& fitted = *fitted_[i];
+    std::vector<TextOp>& lines = run_.placedLines_;
+    lines.clear();
+    run_.text_.place(fitted, element, box, lines);
+    const double ascent = run_.metrics_.ascent(fitted.font);
+    const double size = fitted.font.sizePt / ptPerMm;
+    for (TextOp& line : lines) {
+        const double lineTop = line.baseline - ascent;
+        content_.items.push_back(
+            {std::move(line), lineTop, lineTop + size, false, static_cast<int>(i)});
+    }
+}
+
+void Run::BandComposition::layOut(std::size_t i, const ImageElement& element) {
+    const BoundTemplate& source = band_.elements[i].value;
+    std::shared_ptr<const PdfImage> image;
+    if (source.singleBlob()) {
+        const BoundPart& part = source.parts[0];
+        const int row = run_.rowOf(part, record_);
+        if (row < part.dataset->recordCount()) {
+            image = run_.images_.fromBytes(part.dataset->bytes(row, part.field));
+        }
+    } else {
+        image = run_.images_.fromFile(value(i));
+    }
+    if (!image || image->pixelWidth <= 0 || image->pixelHeight <= 0) {
+        return;
+    }
+    const Box box = placedBox(i, element.box);
+    const double scale = std::min(box.width / image->pixelWidth, box.height / image->pixelHeight);
+    const double w = image->pixelWidth * scale;
+    const double h = image->pixelHeight * scale;
+    add(ImageOp{{box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h}, image}, box.y,
+        box.y + box.height, false);
+}
+
+void Run::BandComposition::layOut(std::size_t i, const BarcodeElement& element) {
+    const Box box = placedBox(i, element.box);
+    std::vector<PageOp> ops;
+    appendBarcode(element, value(i), box, run_.metrics_, ops);
+    for (PageOp& op : ops) {
+        add(std::move(op), box.y, box.y + box.height, false);
+    }
+}
+
+void Run::BandComposition::layOut(std::size_t i, const LineElement& element) {
+    // A vertical line stretches like a frame; any other moves whole.
+    const bool vertical = element.x1 == element.x2;
+    const bool downwards = element.y2 >= element.y1;
+    const double y1 = vertical && !downwards ? movedBottom(i, element.y1) : moved(i, element.y1);
+    const double y2 = !vertical   ? moved(i, element.y2)
+                      : downwards ? movedBottom(i, element.y2)
+                                  : moved(i, element.y2);
+    // The end on the left follows the left edge, the other the right one.
+    const bool rightwards = element.x2 >= element.x1;
+    const double x1 = x_ + element.x1 + (rightwards ? leftMove(i) : rightMove(i));
+    const double x2 = x_ + element.x2 + (rightwards ? rightMove(i) : leftMove(i));
+    add(LineOp{x1, y1, x2, y2, element.widthPt, element.color}, std::min(y1, y2), std::max(y1, y2),
+        vertical);
+}
+
+void Run::BandComposition::layOut(std::size_t i, const RectElement& element) {
+    const double top = moved(i, element.box.y);
+    const double bottom = movedBottom(i, element.box.y + element.box.height);
+    const Box box = across(i, element.box);
+    add(RectOp{{box.x, top, box.width, bottom - top},
+               element.strokeWidthPt,
+               element.stroke,
+               element.fill},
+        top, bottom, true);
+}
+
 // Lays out one band for one record at `x` on the page: elements left out by their condition
 // and their room given away, texts set and grown, everything below a grown text moved down,
 // shapes across its designed bottom stretched.
 BandContent Run::compose(const BoundBand& band, double x, int record) {
-    const std::vector<BoundElement>& elements = band.elements;
-    const int page = pageNumber_;
-
-    // Where each element lies across the band: as designed unless the band has conditions.
-    const std::vector<Extent> placed =
-        band.conditions.empty() ? std::vector<Extent>() : placeShown(band, record);
-    const std::vector<Extent>& extents = placed.empty() ? band.designed : placed;
-    const auto shown = [&extents](std::size_t i) { return extents[i].shown; };
-    // How far an element's left and right edges moved sideways.
-    const auto leftMove = [&](std::size_t i) { return extents[i].left - band.designed[i].left; };
-    const auto rightMove = [&](std::size_t i) { return extents[i].right - band.designed[i].right; };
-    const auto across = [&](std::size_t i, const Box& designed) {
-        return Box{x + designed.x + leftMove(i), designed.y,
-                   designed.width + rightMove(i) - leftMove(i), designed.height};
-    };
-
-    // First the texts, to know how much each grows.
-    std::vector<const TextLayout::Fitted*> fitted(elements.size(), nullptr);
-    std::vector<double> growth(elements.size(), 0.0);
-    bool grows = false;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const auto* text = std::get_if<TextElement>(elements[i].element);
-        if (text == nullptr || !shown(i) || elements[i].value.usesPageNumbers) {
-            continue; // only texts grow; page numbers are set into their box at the end
-        }
-        const Box box = across(i, text->box);
-        fitted[i] =
-            &fitText(elements[i], *text, evaluate(elements[i].value, record, page, 0), box, record);
-        if (fitted[i]->height > box.height + tolerance) {
-            growth[i] = fitted[i]->height - box.height;
-            grows = true;
-        }
-    }
-    const BandGeometry geometry =
-        grows ? pushDown(extents, band.band->height, growth) : BandGeometry{};
-    const auto moved = [&geometry](std::size_t i, double y) {
-        return geometry.shifts.empty() ? y : y + geometry.shifts[i];
-    };
-    const auto movedBottom = [&geometry](std::size_t i, double y) {
-        return geometry.shifts.empty() ? y : y + geometry.bottomShifts[i];
-    };
-
-    BandContent content;
-    content.height = band.band->height + geometry.heightGrowth;
-    content.items.reserve(elements.size() * 2);
-    const auto add = [&content](PageOp op, double top, double bottom, bool breakable) {
-        content.items.push_back({std::move(op), top, bottom, breakable});
-    };
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const BoundElement& bound = elements[i];
-        if (!shown(i)) {
-            continue;
-        }
-        std::visit(
-            Overloaded{
-                [&](const TextElement& element) {
-                    const double top = moved(i, element.box.y);
-                    Box box = across(i, element.box);
-                    box.y = top;
-                    if (!fitted[i]) {
-                        pending_.push_back({&bound, &element, record, 0, box});
-                        content.items.push_back(
-                            {PendingText{static_cast<int>(pending_.size() - 1), box}, top,
-                             top + box.height, false});
-                        return;
-                    }
-                    std::vector<TextOp>& lines = placedLines_;
-                    lines.clear();
-                    text_.place(*fitted[i], element, box, lines);
-                    const double ascent = metrics_.ascent(fitted[i]->font);
-                    const double size = fitted[i]->font.sizePt / ptPerMm;
-                    for (TextOp& line : lines) {
-                        const double lineTop = line.baseline - ascent;
-                        content.items.push_back(
-                            {std::move(line), lineTop, lineTop + size, false, static_cast<int>(i)});
-                    }
-                },
-                [&](const ImageElement& element) {
-                    std::shared_ptr<const PdfImage> image;
-                    if (bound.value.singleBlob()) {
-                        const BoundPart& part = bound.value.parts[0];
-                        const int row = rowOf(part, record);
-                        if (row < part.dataset->recordCount()) {
-                            image = images_.fromBytes(part.dataset->bytes(row, part.field));
-                        }
-                    } else {
-                        image = images_.fromFile(evaluate(bound.value, record, page, 0));
-                    }
-                    if (!image || image->pixelWidth <= 0 || image->pixelHeight <= 0) {
-                        return;
-                    }
-                    Box box = across(i, element.box);
-                    box.y = moved(i, element.box.y);
-                    const double scale =
-                        std::min(box.width / image->pixelWidth, box.height / image->pixelHeight);
-                    const double w = image->pixelWidth * scale;
-                    const double h = image->pixelHeight * scale;
-                    add(ImageOp{{box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h},
-                                image},
-                        box.y, box.y + box.height, false);
-                },
-                [&](const BarcodeElement& element) {
-                    Box box = across(i, element.box);
-                    box.y = moved(i, element.box.y);
-                    std::vector<PageOp> ops;
-                    appendBarcode(element, evaluate(bound.value, record, page, 0), box, metrics_,
-                                  ops);
-                    for (PageOp& op : ops) {
-                        add(std::move(op), box.y, box.y + box.height, false);
-                    }
-                },
-                [&](const LineElement& element) {
-                    // A vertical line stretches like a frame; any other moves whole.
-                    const bool vertical = element.x1 == element.x2;
-                    const bool downwards = element.y2 >= element.y1;
-                    const double y1 =
-                        vertical && !downwards ? movedBottom(i, element.y1) : moved(i, element.y1);
-                    const double y2 = !vertical   ? moved(i, element.y2)
-                                      : downwards ? movedBottom(i, element.y2)
-                                                  : moved(i, element.y2);
-                    // The end on the left follows the left edge, the other the right one.
-                    const bool rightwards = element.x2 >= element.x1;
-                    const double x1 = x + element.x1 + (rightwards ? leftMove(i) : rightMove(i));
-                    const double x2 = x + element.x2 + (rightwards ? rightMove(i) : leftMove(i));
-                    add(LineOp{x1, y1, x2, y2, element.widthPt, element.color}, std::min(y1, y2),
-                        std::max(y1, y2), vertical);
-                },
-                [&](const RectElement& element) {
-                    const double top = moved(i, element.box.y);
-                    const double bottom = movedBottom(i, element.box.y + element.box.height);
-                    const Box box = across(i, element.box);
-                    add(RectOp{{box.x, top, box.width, bottom - top},
-                               element.strokeWidthPt,
-                               element.stroke,
-                               element.fill},
-                        top, bottom, true);
-                },
-            },
-            *bound.element);
-    }
-    return content;
+    return BandComposition(*this, band, x, record).compose();
 }
 
 bool Run::startPage() {
@@ -538,6 +591,27 @@ bool Run::place(BandContent content) {
 bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) {
     sink_ = &sink;
     pageStarted_ = pageStarted;
+    bindBands();
+    if (!startPage()) {
+        return false;
+    }
+    const double left = layout_.margins.left;
+    if (title_ && !place(compose(*title_, left, 0))) {
+        return false;
+    }
+    if (detail_ && !placeDetail()) {
+        return false;
+    }
+    if (summary_ && !place(compose(*summary_, left, 0))) {
+        return false;
+    }
+    handOverPage();
+    drawPageNumbers();
+    return true;
+}
+
+// Finds the detail's records and looks up the names of every band once.
+void Run::bindBands() {
     if (layout_.detail) {
         detailData_ = links_.find(layout_.detail->link);
         if (detailData_ == nullptr) {
@@ -553,67 +627,67 @@ bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) 
     if (layout_.detail) {
         detail_ = bind(static_cast<const Band&>(*layout_.detail));
     }
+}
 
-    if (!startPage()) {
-        return false;
+// The detail band's records side by side in its columns, starting at record `first`.
+BandContent Run::composeRow(int first, double columnWidth) {
+    const DetailBand& band = *layout_.detail;
+    const int records = detailData_->recordCount();
+    BandContent result;
+    for (int column = 0; column < band.columns && first + column < records; ++column) {
+        BandContent cell =
+            compose(*detail_, layout_.margins.left + column * (columnWidth + band.columnGap),
+                    first + column);
+        if (column == 0) {
+            // The row starts as its first cell (most rows have only that one).
+            cell.height = std::max(result.height, cell.height);
+            result = std::move(cell);
+            continue;
+        }
+        result.height = std::max(result.height, cell.height);
+        std::move(cell.items.begin(), cell.items.end(), std::back_inserter(result.items));
     }
-    const double left = layout_.margins.left;
-    if (title_ && !place(compose(*title_, left, 0))) {
-        return false;
-    }
-    if (detail_) {
-        const DetailBand& band = *layout_.detail;
-        const double printable = layout_.pageWidth - layout_.margins.left - layout_.margins.right;
-        const double columnWidth =
-            band.columnWidth > 0 ? band.columnWidth
-                                 : (printable - band.columnGap * (band.columns - 1)) / band.columns;
-        const int records = detailData_->recordCount();
-        const auto row = [&](int first) {
-            BandContent result;
-            for (int column = 0; column < band.columns && first + column < records; ++column) {
-                BandContent cell = compose(*detail_, left + column * (columnWidth + band.columnGap),
-                                           first + column);
-                if (column == 0) {
-                    // The row starts as its first cell (most rows have only that one).
-                    cell.height = std::max(result.height, cell.height);
-                    result = std::move(cell);
-                    continue;
-                }
-                result.height = std::max(result.height, cell.height);
-                std::move(cell.items.begin(), cell.items.end(), std::back_inserter(result.items));
-            }
-            return result;
-        };
-        if (detailHeader_) {
-            BandContent header = compose(*detailHeader_, left, 0);
-            detailHeaderHeight_ = header.height;
-            // The header stays with the first row: both go to a new page when they fit one.
-            const double firstRow = records > 0 ? row(0).height : 0;
-            if (!pageEmpty_ && header.height + firstRow > room() + tolerance &&
-                header.height + firstRow <= emptyPageRoom() + tolerance) {
-                detailGoesOn_ = true;
-                if (!startPage()) {
-                    return false;
-                }
-            } else if (!place(std::move(header))) {
+    return result;
+}
+
+// The detail header, then the detail band once a row of records. False when the page callback
+// stopped the run.
+bool Run::placeDetail() {
+    const DetailBand& band = *layout_.detail;
+    const double printable = layout_.pageWidth - layout_.margins.left - layout_.margins.right;
+    const double columnWidth =
+        band.columnWidth > 0 ? band.columnWidth
+                             : (printable - band.columnGap * (band.columns - 1)) / band.columns;
+    const int records = detailData_->recordCount();
+    if (detailHeader_) {
+        BandContent header = compose(*detailHeader_, layout_.margins.left, 0);
+        detailHeaderHeight_ = header.height;
+        // The header stays with the first row: both go to a new page when they fit one.
+        const double firstRow = records > 0 ? composeRow(0, columnWidth).height : 0;
+        if (!pageEmpty_ && header.height + firstRow > room() + tolerance &&
+            header.height + firstRow <= emptyPageRoom() + tolerance) {
+            detailGoesOn_ = true;
+            if (!startPage()) {
                 return false;
             }
+        } else if (!place(std::move(header))) {
+            return false;
         }
-        detailGoesOn_ = true;
-        for (int first = 0; first < records; first += band.columns) {
-            if (!place(row(first))) {
-                return false;
-            }
-            y_ = std::min(y_ + band.rowGap, footerTop_);
+    }
+    detailGoesOn_ = true;
+    for (int first = 0; first < records; first += band.columns) {
+        if (!place(composeRow(first, columnWidth))) {
+            return false;
         }
-        detailGoesOn_ = false;
+        y_ = std::min(y_ + band.rowGap, footerTop_);
     }
-    if (summary_ && !place(compose(*summary_, left, 0))) {
-        return false;
-    }
+    detailGoesOn_ = false;
+    return true;
+}
 
-    handOverPage();
-
+// Sets the texts that print page numbers, now that the page count is known, into the pages
+// already handed over.
+void Run::drawPageNumbers() {
     const int pages = pageNumber_;
     for (const Pending& pending : pending_) {
         if (pending.page == 0) {
@@ -631,7 +705,6 @@ bool Run::execute(PageSink& sink, const LayoutEngine::PageStarted& pageStarted) 
                                 std::make_move_iterator(lines.end()));
         sink_->addToPage(pending.page, ops);
     }
-    return true;
 }
 
 } // namespace
