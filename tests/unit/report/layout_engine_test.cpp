@@ -554,8 +554,12 @@ TEST(BandContent, CutsBetweenLinesKeepingTwoOfATextOnEachSideAndSplittingBoxes) 
         content.items.push_back({RectOp{{0, 0, 10, 12}, 0.5, Qt::black, {}}, 0, 12, true});
         for (int i = 0; i < lines; ++i) {
             const double top = 1 + 2 * i;
-            content.items.push_back(
-                {TextOp{0, top + 0.75, {}, Qt::black, u"l"_s, 0}, top, top + 1, false, 7});
+            // Built in place, as the engine builds its items.
+            BandItem& item = content.items.emplace_back();
+            item.content.emplace<PageOp>(TextOp{0, top + 0.75, {}, Qt::black, u"l"_s, 0});
+            item.top = top;
+            item.bottom = top + 1;
+            item.paragraph = 7;
         }
         return content;
     };
