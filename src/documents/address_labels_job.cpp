@@ -38,19 +38,21 @@ void lerEnderecos() {
 
 void gerarEnderecos() {
     runJobWithFailureMessage(u"Probelmas ao imprimir enderecos. "_s, [] {
-        if (QFileInfo(resolveWindowsPath(input)).isFile()) {
+        // The fixed names, found once in whatever letter case they are written.
+        const QString inputFile = resolveWindowsPath(input);
+        const QString outputFile = resolveWindowsPath(output);
+        if (QFileInfo(inputFile).isFile()) {
             lerEnderecos();
         } else {
             fillBlankRecord(dtm_relato->cds_endereco,
                             {u"nome"_s, u"endereco"_s, u"cidade"_s, u"cep"_s});
         }
         ReportEngine& engine = dtm_relato->rvsys_endereco;
-        report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco,
-                                      resolveWindowsPath(output), windowsSpelling(output),
-                                      report_run::OldOutput::Delete);
+        report_run::prepareFileOutput(engine, dtm_relato->rvrpdf_endereco, outputFile,
+                                      windowsSpelling(output), report_run::OldOutput::Delete);
         engine.declared().allowSetup = false;
         report_run::executeProject(*dtm_relato->rvp_endereco, report_run::AfterRun::Close);
-        report_run::deleteQuietly(resolveWindowsPath(input));
-        report_run::openOutputAndEnd(resolveWindowsPath(output));
+        report_run::deleteQuietly(inputFile);
+        report_run::openOutputAndEnd(outputFile);
     });
 }

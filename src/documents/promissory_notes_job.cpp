@@ -47,16 +47,19 @@ void lerPromissorias() {
 
 void gerarPromissorias() {
     runJobWithFailureMessage(u"Probelmas ao imprimir a promissória. "_s, [] {
-        if (QFileInfo(resolveWindowsPath(input)).isFile()) {
+        // The fixed names, found once in whatever letter case they are written.
+        const QString inputFile = resolveWindowsPath(input);
+        const QString outputFile = resolveWindowsPath(output);
+        if (QFileInfo(inputFile).isFile()) {
             lerPromissorias();
         } else {
             fillBlankRecord(dtm_relato->cds_promiss, noteFields);
         }
         report_run::prepareFileOutput(dtm_relato->rvsys_promissoria, dtm_relato->rvrpdf_promissoria,
-                                      resolveWindowsPath(output), windowsSpelling(output),
+                                      outputFile, windowsSpelling(output),
                                       report_run::OldOutput::Delete);
         report_run::executeProject(*dtm_relato->rvp_promissoria, report_run::AfterRun::Close);
-        report_run::deleteQuietly(resolveWindowsPath(input));
-        report_run::openOutputAndEnd(resolveWindowsPath(output));
+        report_run::deleteQuietly(inputFile);
+        report_run::openOutputAndEnd(outputFile);
     });
 }

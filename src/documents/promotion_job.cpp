@@ -69,7 +69,10 @@ void lerPromocao() {
 }
 
 void gerarPromocao() {
-    if (QFileInfo(resolveWindowsPath(input)).isFile()) {
+    // The fixed names, found once in whatever letter case they are written.
+    const QString inputFile = resolveWindowsPath(input);
+    const QString outputFile = resolveWindowsPath(output);
+    if (QFileInfo(inputFile).isFile()) {
         // As the other document jobs do: a file that cannot be read (no permission, a NUL
         // byte in a value, a count that is no number or beyond the bound, a logo that
         // cannot be loaded) is the message with its reason; the input stays for another
@@ -88,7 +91,7 @@ void gerarPromocao() {
     // From here on an error leaves the job: the launcher shows it and stays open, and the
     // input stays for another try.
     report_run::prepareFileOutput(dtm_relato->rvsys_promocao, dtm_relato->rvrpdf_promocao,
-                                  resolveWindowsPath(output), windowsSpelling(output),
+                                  outputFile, windowsSpelling(output),
                                   report_run::OldOutput::Delete);
     const QString size = text::upperAscii(tipoPromocao);
     if (size == u"P"_s) {
@@ -100,6 +103,6 @@ void gerarPromocao() {
     if (size == u"G"_s) {
         renderSize(dtm_relato->rvp_promocao_g, report_run::AfterRun::LeaveOpen);
     }
-    report_run::deleteQuietly(resolveWindowsPath(input));
-    report_run::openOutputAndEnd(resolveWindowsPath(output));
+    report_run::deleteQuietly(inputFile);
+    report_run::openOutputAndEnd(outputFile);
 }
